@@ -1,0 +1,46 @@
+// One compilation: the settings, the diagnostics and the state of every stage,
+// created in start-up order and owned for the whole run. Tests create several
+// in one process; varnc creates one.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "compiler/driver/diagnostics.h"
+#include "compiler/driver/settings.h"
+
+namespace varn {
+
+class Compilation {
+ public:
+  explicit Compilation(std::ostream& out);
+  ~Compilation();
+  Compilation(const Compilation&) = delete;
+  Compilation& operator=(const Compilation&) = delete;
+
+  CompilationSettings& settings() { return settings_; }
+  Diagnostics& diagnostics() { return diagnostics_; }
+  std::ostream& out() { return out_; }
+
+  // Runs the whole compilation for the arguments (without the program name)
+  // and returns the exit status.
+  int run(std::vector<std::string> args);
+
+  // The phase sequence that follows a complete parse of the script.
+  void runPhases();
+
+ private:
+  void openInputFile(const std::string& name);
+  void printSummary();
+
+  std::ostream& out_;
+  CompilationSettings settings_;
+  Diagnostics diagnostics_;
+  std::FILE* input_ = nullptr;
+  std::FILE* inputCopy_ = nullptr;
+};
+
+}  // namespace varn
