@@ -70,7 +70,7 @@ void Diagnostics::issueSystem(int number, MessageArgs args) {
   const int severity = message.severity;
   if (severity >= minDisplay_) {
     highestSeverity_ = std::max(highestSeverity_, severity);
-    printLine(nullptr, Severity::Error, formatMessage(message.text, args));
+    printLine(nullptr, Severity::Error, message.preformatted ? message.text : formatMessage(message.text, args));
   }
   if (severity < 3 && number != kCompilationAborted) return;
   // A fatal message ends the run, also when -min_display hid it: the run
@@ -91,8 +91,9 @@ Diagnostics::CachedMessage Diagnostics::lookUpSystem(int number) {
     }
   }
   if (!found) {
+    // The fallback texts name the missing number (and the error file) themselves.
     const SystemMessage fallback = fallbackSystemMessage(number, errorFile_.has_value());
-    return {fallback.severity, std::string(fallback.text)};
+    return {fallback.severity, formatMessage(fallback.text, {number, errorFile_.value_or("")}), true};
   }
   return cache_.emplace(number, std::move(*found)).first->second;
 }

@@ -96,6 +96,7 @@ class Diagnostics {
   struct CachedMessage {
     int severity;  // 0..5; an error file's value is held to that range
     std::string text;
+    bool preformatted = false;  // the fallback texts carry their own arguments
   };
 
   void printLine(const SourcePosition* where, Severity severity, std::string_view text);
