@@ -190,7 +190,8 @@ TEST_F(ReaderTest, CodesLongerThanTheLookupTableDecode) {
   withMatch[257] = 1;
   Lh7Writer w(Lh7Writer::defaultLengthCode(), withMatch, positions);
   Expected x;
-  const std::string message = "bcdefghijklmno!?on!";
+  std::string message;
+  for (int i = 0; i < 40; ++i) message += "bcdefghijklmno!?on!";  // 760 bytes, so distance 600 is inside
   w.startBlock(static_cast<std::uint16_t>(message.size() + 2));
   for (char c : message) {
     w.literal(static_cast<std::uint8_t>(c));

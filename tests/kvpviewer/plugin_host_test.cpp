@@ -18,6 +18,12 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
+// Fields of the host's packed records may be misaligned: compare copies.
+template <typename T>
+T value(T field) {
+  return field;
+}
+
 class KvpViewerHost : public ::testing::Test {
  protected:
   KvpViewerHost() : dir_(KVP_TEST_WORK_DIR), far_(loadKvpViewer()) { far_.SetStartupInfo(&host_.startupInfo()); }
@@ -92,10 +98,10 @@ const std::vector<TestEntry> kTree = {
 TEST_F(KvpViewerHost, PluginInfoAndAboutBox) {
   far::PluginInfo info{};
   far_.GetPluginInfo(&info);
-  EXPECT_EQ(info.structSize, static_cast<int>(sizeof(far::PluginInfo)));
-  EXPECT_EQ(info.flags, 0u);
-  EXPECT_EQ(info.diskMenuStringsNumber, 0);
-  EXPECT_EQ(info.pluginConfigStringsNumber, 0);
+  EXPECT_EQ(value(info.structSize), static_cast<int>(sizeof(far::PluginInfo)));
+  EXPECT_EQ(value(info.flags), 0u);
+  EXPECT_EQ(value(info.diskMenuStringsNumber), 0);
+  EXPECT_EQ(value(info.pluginConfigStringsNumber), 0);
   ASSERT_EQ(info.pluginMenuStringsNumber, 1);
   EXPECT_STREQ(info.pluginMenuStrings[0], "KV Package Viewer");
 
@@ -132,8 +138,8 @@ TEST_F(KvpViewerHost, OpensOnlyLowerCaseKvpAndKviNames) {
 
   far::OpenPluginInfo info{};
   far_.GetOpenPluginInfo(kvi, &info);
-  EXPECT_EQ(info.structSize, static_cast<int>(sizeof(far::OpenPluginInfo)));
-  EXPECT_EQ(info.flags, 15u);
+  EXPECT_EQ(value(info.structSize), static_cast<int>(sizeof(far::OpenPluginInfo)));
+  EXPECT_EQ(value(info.flags), 15u);
   EXPECT_EQ(std::string(info.hostFile), dir_ / "data");
   EXPECT_STREQ(info.curDir, "");
   EXPECT_STREQ(info.format, "Copying into KV Package is NOT supported yet :(");
@@ -150,13 +156,13 @@ TEST_F(KvpViewerHost, ListsDirectoriesOnceAndFilesWithTheirSizes) {
   EXPECT_EQ(root.items.size(), 3u);
   for (const far::PanelItem& i : root.items) {
     if (std::string(i.findData.fileName) == "TOP.TXT") {
-      EXPECT_EQ(i.findData.sizeLow, 15u);
-      EXPECT_EQ(i.packSize, 15u);
+      EXPECT_EQ(value(i.findData.sizeLow), 15u);
+      EXPECT_EQ(value(i.packSize), 15u);
     }
     if (std::string(i.findData.fileName) == "Sounds") {
-      EXPECT_EQ(i.findData.sizeLow, 7u);  // the sizes of SOUNDS\X
+      EXPECT_EQ(value(i.findData.sizeLow), 7u);  // the sizes of SOUNDS\X
     }
-    EXPECT_EQ(i.flags, 0u);
+    EXPECT_EQ(value(i.flags), 0u);
   }
 
   EXPECT_EQ(far_.SetDirectory(h, "Sounds", 0), 1);
