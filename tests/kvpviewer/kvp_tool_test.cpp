@@ -125,6 +125,17 @@ TEST_F(KvpTool, DamagedEntryFailsAndTheRestIsExtracted) {
   EXPECT_NE(err_.str().find("BAD.BIN: the packed data is damaged"), std::string::npos) << err_.str();
 }
 
+TEST_F(KvpTool, ProgressLineIsDrawnAndClearedOnATerminal) {
+  const std::string b = pack({storedEntry("ONE", bytesOf("1")), storedEntry("TWO", bytesOf("2"))});
+  std::ostringstream err;
+  ASSERT_EQ(kvp::runKvpTool({"extract", b, dir_ / "p"}, out_, err, true), kvp::kExitOk);
+  const std::string shown = err.str();
+  EXPECT_EQ(shown.rfind("\rkvp: extracting 1 of 2 files", 0), 0u) << shown;
+  EXPECT_TRUE(shown.ends_with("\r\033[K")) << shown;
+  ASSERT_EQ(run({"extract", b, dir_ / "q"}), kvp::kExitOk);
+  EXPECT_EQ(err_.str(), "");  // not on a terminal: no progress
+}
+
 TEST_F(KvpTool, UsageErrorsAndInvalidPackagesExitWith2) {
   const std::string b = pack({storedEntry("X", bytesOf("x"))});
   const std::vector<std::vector<std::string>> usage = {
