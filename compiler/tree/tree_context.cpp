@@ -2,7 +2,6 @@
 // registry and its lookups, and the names every script starts with.
 #include "compiler/tree/tree_context.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
@@ -96,8 +95,10 @@ std::optional<std::int32_t> TreeContext::giveNumbers(Counter counter, std::int32
   const long long last = first + count - 1;
   const long long next = first + count;
   const long long counterLimit = counterBits(counter) == 16 ? INT16_MAX : INT32_MAX;
-  if (first < INT16_MIN || last > INT16_MAX || next > counterLimit) {
-    reportNumberOverflow(counterName(counter), first < INT16_MIN ? first : std::max(last, next));
+  // Report the first value that does not fit: a number, or the advanced counter.
+  const long long misfit = first < INT16_MIN ? first : last > INT16_MAX ? last : next > counterLimit ? next : 0;
+  if (misfit != 0) {
+    reportNumberOverflow(counterName(counter), misfit);
     return std::nullopt;
   }
   value = static_cast<std::int32_t>(next);
