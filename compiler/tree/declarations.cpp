@@ -159,7 +159,8 @@ CExtFlag::CExtFlag(TreeContext& ctx, std::string_view declaredName, std::optiona
 
 const char* CExtFlag::definitionName(TreeContext& ctx) { return fillDefinitionName(ctx, *this); }
 
-CExtStringFlag::CExtStringFlag(TreeContext& ctx, std::string_view declaredName, std::optional<std::string_view> getterText,
+CExtStringFlag::CExtStringFlag(TreeContext& ctx, std::string_view declaredName,
+                               std::optional<std::string_view> getterText,
                                std::optional<std::string_view> setterText,
                                std::optional<std::string_view> includeFile, CTreeItem* readingCall,
                                CTreeItem* writingCall)

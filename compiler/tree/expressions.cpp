@@ -44,7 +44,8 @@ CIdent::CIdent(TreeContext& ctx, std::string_view declaredName) : CIdent(ctx, No
 CIdent::CIdent(TreeContext& ctx, std::int16_t kindCode, std::string_view declaredName)
     : CNamedNode(ctx, kindCode, declaredName), room(ctx.ActiveRoom) {}
 
-CSpecialIdent::CSpecialIdent(TreeContext& ctx, std::string_view declaredName) : CIdent(ctx, NodeKind::SpecialIdent, declaredName) {}
+CSpecialIdent::CSpecialIdent(TreeContext& ctx, std::string_view declaredName)
+    : CIdent(ctx, NodeKind::SpecialIdent, declaredName) {}
 
 CInteg::CInteg(TreeContext& ctx, std::int32_t number) : CNode(ctx, NodeKind::Integ), value(number) {}
 

@@ -2,7 +2,6 @@
 #include "compiler/tree/node_kind.h"
 
 #include <array>
-#include <cstring>
 
 namespace varn {
 namespace {

@@ -87,12 +87,6 @@ class CNode : public CTreeItem {
   SourcePosition position() const { return {fileIndex, line, column}; }
   SourcePosition openPosition() const { return {openFileIndex, openLine, openColumn}; }
 
- protected:
-  // For the node classes: the display name is the kind table's.
-  CNode(TreeContext& ctx, std::int16_t kind);
-
- public:
-
   std::int16_t kind;
   char displayName[kDisplayNameSize];
   std::int32_t line;
@@ -102,6 +96,10 @@ class CNode : public CTreeItem {
   std::int32_t openColumn;
   std::uint8_t openFileIndex;
   std::uint8_t visited = 0;  // set by the first identification of a phrase
+
+ protected:
+  // For the node classes: the display name is the kind table's.
+  CNode(TreeContext& ctx, std::int16_t kind);
 };
 
 // Base of the classes that carry a name from the script. Overrides none of

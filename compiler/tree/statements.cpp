@@ -15,7 +15,8 @@ CChInt::CChInt(TreeContext& ctx, CNode* block, CSequence* values)
 CSimpleChInt::CSimpleChInt(TreeContext& ctx, CNode* block, CTreeItem* parameter, CTreeItem* newValue)
     : CNode(ctx, NodeKind::SimpleChInt), target(block), member(parameter), value(newValue) {}
 
-CPrintPhrase::CPrintPhrase(TreeContext& ctx, CTreeItem* phraseText) : CNode(ctx, NodeKind::PrintPhrase), text(phraseText) {}
+CPrintPhrase::CPrintPhrase(TreeContext& ctx, CTreeItem* phraseText)
+    : CNode(ctx, NodeKind::PrintPhrase), text(phraseText) {}
 
 CUserCh::CUserCh(TreeContext& ctx, CTreeItem* choiceText, CTreeItem* choiceValue)
     : CNode(ctx, NodeKind::UserCh), text(choiceText), value(choiceValue) {}

@@ -6,7 +6,9 @@ namespace varn {
 std::uint32_t hashKey(std::string_view key) {
   // The key is zero-terminated where it was first hashed, so the empty key
   // starts from its terminator: 0.
-  const auto signedByte = [](char c) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c))); };
+  const auto signedByte = [](char c) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
+  };
   std::uint32_t h = key.empty() ? 0u : signedByte(key.front());
   for (char c : key) h = h * 3u + signedByte(c);
   return h;

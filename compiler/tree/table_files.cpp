@@ -185,7 +185,9 @@ void reportSkippedKeys(Diagnostics& diagnostics, const std::filesystem::path& pa
 
 void TreeContext::loadTables(const std::filesystem::path& directory) {
   const std::filesystem::path strings = directory / kStrHashFileName;
-  if (const auto bytes = readFile(strings)) reportDamage(diagnostics_, strings, decodeStrHash(*bytes, StrHash, counters));
+  if (const auto bytes = readFile(strings)) {
+    reportDamage(diagnostics_, strings, decodeStrHash(*bytes, StrHash, counters));
+  }
   const std::filesystem::path identifiers = directory / kIdentHashFileName;
   if (const auto bytes = readFile(identifiers)) {
     reportDamage(diagnostics_, identifiers, decodeIdentHash(*bytes, IdentHash, counters));
