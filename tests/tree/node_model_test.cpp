@@ -375,3 +375,26 @@ TEST(RunningNumbers, AnEventNumberBeyond16BitsIsReported) {
 
 }  // namespace
 }  // namespace varn
+
+namespace varn {
+namespace {
+
+TEST(TreeRoots, StartEmptyWithAnEmptyInitialBlockAndNoErrorBlock) {
+  testing::TreeCompilation c;
+  for (CSequence* root : {c.ctx.ProgramTree, c.ctx.ExternReadTree, c.ctx.ExternWriteTree}) {
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->item, nullptr);
+    EXPECT_EQ(root->next, nullptr);
+  }
+  ASSERT_NE(c.ctx.InitialBlock, nullptr);
+  EXPECT_EQ(c.ctx.InitialBlock->kind, NodeKind::Initial);
+  ASSERT_NE(c.ctx.InitialBlock->body, nullptr);
+  EXPECT_EQ(c.ctx.InitialBlock->body->item, nullptr);
+  EXPECT_EQ(c.ctx.ErrorBlock, nullptr);
+  EXPECT_EQ(c.ctx.ActiveRoom, 0);
+  EXPECT_EQ(c.ctx.CurrentPhrase, nullptr);
+  EXPECT_FALSE(c.ctx.CurrentOwnerName.has_value());
+}
+
+}  // namespace
+}  // namespace varn
