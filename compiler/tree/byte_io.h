@@ -1,0 +1,84 @@
+// Little-endian byte output and checked byte input for the table files. Every
+// value is assembled from explicit shifts, never copied as a struct, and the
+// reader never reads past its data: a short read fails and says where.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varn {
+
+class ByteWriter {
+ public:
+  void u8(std::uint8_t value) { bytes_.push_back(value); }
+  void u16le(std::uint16_t value) {
+    u8(static_cast<std::uint8_t>(value & 0xFF));
+    u8(static_cast<std::uint8_t>(value >> 8));
+  }
+  void u32le(std::uint32_t value) {
+    u16le(static_cast<std::uint16_t>(value & 0xFFFF));
+    u16le(static_cast<std::uint16_t>(value >> 16));
+  }
+  // The bytes of text, without a terminator.
+  void str(std::string_view text) {
+    for (char c : text) u8(static_cast<std::uint8_t>(c));
+  }
+
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  std::size_t offset() const { return bytes_.size(); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+class ByteReader {
+ public:
+  explicit ByteReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+
+  bool u16le(std::uint16_t& value) {
+    if (left() < 2) return false;
+    value = static_cast<std::uint16_t>(bytes_[offset_] | (bytes_[offset_ + 1] << 8));
+    offset_ += 2;
+    return true;
+  }
+  bool u32le(std::uint32_t& value) {
+    if (left() < 4) return false;
+    value = static_cast<std::uint32_t>(bytes_[offset_]) | (static_cast<std::uint32_t>(bytes_[offset_ + 1]) << 8) |
+            (static_cast<std::uint32_t>(bytes_[offset_ + 2]) << 16) |
+            (static_cast<std::uint32_t>(bytes_[offset_ + 3]) << 24);
+    offset_ += 4;
+    return true;
+  }
+  // A 16-bit field that holds a signed number.
+  bool i16le(std::int32_t& value) {
+    std::uint16_t raw = 0;
+    if (!u16le(raw)) return false;
+    value = static_cast<std::int16_t>(raw);
+    return true;
+  }
+  // A 32-bit field that holds a signed number.
+  bool i32le(std::int32_t& value) {
+    std::uint32_t raw = 0;
+    if (!u32le(raw)) return false;
+    value = static_cast<std::int32_t>(raw);
+    return true;
+  }
+  bool str(std::size_t length, std::string& text) {
+    if (left() < length) return false;
+    text.assign(reinterpret_cast<const char*>(bytes_.data() + offset_), length);
+    offset_ += length;
+    return true;
+  }
+
+  std::size_t offset() const { return offset_; }
+  std::size_t left() const { return bytes_.size() - offset_; }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t offset_ = 0;
+};
+
+}  // namespace varn

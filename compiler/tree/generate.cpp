@@ -1,0 +1,100 @@
+// Slot 4, generate: every tree item's encoding in the compiled files. The
+// encoding comes with the code generator; until then no item writes
+// anything.
+
+#include "compiler/tree/tree.h"
+
+namespace varn {
+
+void CNode::generate(CodeGenerator&) {}
+void CSequence::generate(CodeGenerator&) {}
+void CSkip::generate(CodeGenerator&) {}
+void CConst::generate(CodeGenerator&) {}
+void CStringConst::generate(CodeGenerator&) {}
+void CFlag::generate(CodeGenerator&) {}
+void CFlagArray::generate(CodeGenerator&) {}
+void CStringFlag::generate(CodeGenerator&) {}
+void CExtFlag::generate(CodeGenerator&) {}
+void CUserFunc::generate(CodeGenerator&) {}
+void CConversation::generate(CodeGenerator&) {}
+void CPhrase::generate(CodeGenerator&) {}
+void CInitial::generate(CodeGenerator&) {}
+void CError::generate(CodeGenerator&) {}
+void CIf::generate(CodeGenerator&) {}
+void CSwitch::generate(CodeGenerator&) {}
+void CWhen::generate(CodeGenerator&) {}
+void CReturn::generate(CodeGenerator&) {}
+void CChInt::generate(CodeGenerator&) {}
+void CSimpleChInt::generate(CodeGenerator&) {}
+void CIdent::generate(CodeGenerator&) {}
+void CPrintPhrase::generate(CodeGenerator&) {}
+void CUserCh::generate(CodeGenerator&) {}
+void CSolve::generate(CodeGenerator&) {}
+void CAssing::generate(CodeGenerator&) {}
+void CCall::generate(CodeGenerator&) {}
+void CInteg::generate(CodeGenerator&) {}
+void CMul::generate(CodeGenerator&) {}
+void CDiv::generate(CodeGenerator&) {}
+void CAdd::generate(CodeGenerator&) {}
+void CSub::generate(CodeGenerator&) {}
+void CString::generate(CodeGenerator&) {}
+void CConcat::generate(CodeGenerator&) {}
+void CAnd::generate(CodeGenerator&) {}
+void COr::generate(CodeGenerator&) {}
+void CNot::generate(CodeGenerator&) {}
+void CEqual::generate(CodeGenerator&) {}
+void CGreater::generate(CodeGenerator&) {}
+void CLess::generate(CodeGenerator&) {}
+void CIn::generate(CodeGenerator&) {}
+void CRange::generate(CodeGenerator&) {}
+void CSlice::generate(CodeGenerator&) {}
+void CChoiceInfo::generate(CodeGenerator&) {}
+void CFor::generate(CodeGenerator&) {}
+void CStringFlagArray::generate(CodeGenerator&) {}
+void CStringSlice::generate(CodeGenerator&) {}
+void CSection::generate(CodeGenerator&) {}
+void CObject::generate(CodeGenerator&) {}
+void CAddAttribute::generate(CodeGenerator&) {}
+void CSetAttribute::generate(CodeGenerator&) {}
+void CGetAttribute::generate(CodeGenerator&) {}
+void CHasAttribute::generate(CodeGenerator&) {}
+void CDelAttribute::generate(CodeGenerator&) {}
+void CCopyObject::generate(CodeGenerator&) {}
+void CDisable::generate(CodeGenerator&) {}
+void CEnable::generate(CodeGenerator&) {}
+void CThrow::generate(CodeGenerator&) {}
+void CEvent::generate(CodeGenerator&) {}
+void COnEvent::generate(CodeGenerator&) {}
+void CExternFlagArray::generate(CodeGenerator&) {}
+void CListDcl::generate(CodeGenerator&) {}
+void CListReplace::generate(CodeGenerator&) {}
+void CListIter::generate(CodeGenerator&) {}
+void CListRewind::generate(CodeGenerator&) {}
+void CListSet::generate(CodeGenerator&) {}
+void CListAdd::generate(CodeGenerator&) {}
+void CListDelete::generate(CodeGenerator&) {}
+void CRef::generate(CodeGenerator&) {}
+void CListEnd::generate(CodeGenerator&) {}
+void CIs::generate(CodeGenerator&) {}
+void CListGet::generate(CodeGenerator&) {}
+void CListGetIndex::generate(CodeGenerator&) {}
+void CListGetNext::generate(CodeGenerator&) {}
+void CListCheckNext::generate(CodeGenerator&) {}
+void CAddMethod::generate(CodeGenerator&) {}
+void CDelMethod::generate(CodeGenerator&) {}
+void CCallMethod::generate(CodeGenerator&) {}
+void CEnterRoom::generate(CodeGenerator&) {}
+void CRoomCheck::generate(CodeGenerator&) {}
+void CExtStringFlag::generate(CodeGenerator&) {}
+void CExternStringFlagArray::generate(CodeGenerator&) {}
+void CListGetCount::generate(CodeGenerator&) {}
+void CListClear::generate(CodeGenerator&) {}
+void CRoomGetAttribute::generate(CodeGenerator&) {}
+void CRoomSetAttribute::generate(CodeGenerator&) {}
+void CSpecialIdent::generate(CodeGenerator&) {}
+void CEvaluateRoomName::generate(CodeGenerator&) {}
+void CObjectRef::generate(CodeGenerator&) {}
+void CCopyMethod::generate(CodeGenerator&) {}
+void CClearEvent::generate(CodeGenerator&) {}
+
+}  // namespace varn

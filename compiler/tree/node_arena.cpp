@@ -1,0 +1,49 @@
+// Block allocation for the syntax tree.
+#include "compiler/tree/node_arena.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace varn {
+
+NodeArena::~NodeArena() {
+  for (auto it = finalizers_.rbegin(); it != finalizers_.rend(); ++it) it->destroy(it->object);
+}
+
+void* NodeArena::allocate(std::size_t size, std::size_t alignment) {
+  const auto misalignment = [&] {
+    const auto address = reinterpret_cast<std::uintptr_t>(cursor_);
+    return (alignment - address % alignment) % alignment;
+  };
+  if (!cursor_ || misalignment() + size > left_) {
+    // Objects larger than a quarter block get a block of their own, so a big
+    // one never wastes the rest of the current block.
+    const std::size_t blockSize = size + alignment > kBlockSize / 4 ? size + alignment : kBlockSize;
+    auto block = std::make_unique<std::byte[]>(blockSize);
+    std::byte* start = block.get();
+    blocks_.push_back(std::move(block));
+    bytesReserved_ += blockSize;
+    if (blockSize != kBlockSize) {
+      bytesUsed_ += size;
+      const auto address = reinterpret_cast<std::uintptr_t>(start);
+      return start + (alignment - address % alignment) % alignment;
+    }
+    cursor_ = start;
+    left_ = blockSize;
+  }
+  const std::size_t skip = misalignment();
+  std::byte* result = cursor_ + skip;
+  cursor_ = result + size;
+  left_ -= skip + size;
+  bytesUsed_ += size;
+  return result;
+}
+
+const char* NodeArena::copyText(std::string_view text) {
+  char* copy = static_cast<char*>(allocate(text.size() + 1, 1));
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  return copy;
+}
+
+}  // namespace varn

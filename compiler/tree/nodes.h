@@ -1,0 +1,142 @@
+// The node model: the interface every tree item implements (four operations,
+// one per pass, always in this slot order), the node record every node class
+// starts with, the base of named nodes, and the sequence (a linked list of
+// cells). The node classes themselves live in declarations.h, blocks.h,
+// statements.h, expressions.h and lists.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "compiler/driver/source_position.h"
+#include "compiler/tree/node_kind.h"
+
+namespace varn {
+
+class NodeArena;
+class TreeContext;
+
+// The state of each pass; every pass hands its own to the items it visits.
+class TraceWriter;    // the trace file
+class IdentifyPass;   // name resolution and type checks
+class SimplifyPass;   // constant folding
+class CodeGenerator;  // the compiled files
+
+// A node or a sequence. Items are owned by the compilation's arena and never
+// deleted through this interface, hence no virtual destructor.
+class CTreeItem {
+ public:
+  CTreeItem(const CTreeItem&) = delete;
+  CTreeItem& operator=(const CTreeItem&) = delete;
+
+  // Slot 1: writes this item's part of the trace file, indented by indent blanks.
+  virtual void print(TraceWriter& trace, std::uint16_t indent) = 0;
+  // Slot 2: the item that takes this one's place after name resolution.
+  virtual CTreeItem* identify(IdentifyPass& pass) = 0;
+  // Slot 3: the item that takes this one's place after constant folding.
+  virtual CTreeItem* simplify(SimplifyPass& pass) = 0;
+  // Slot 4: writes this item's encoding to the compiled files.
+  virtual void generate(CodeGenerator& generator) = 0;
+
+ protected:
+  CTreeItem() = default;
+  ~CTreeItem() = default;
+};
+
+// The four operations, declared in every class that overrides them.
+#define VARN_TREE_OPERATIONS                                      \
+  void print(TraceWriter& trace, std::uint16_t indent) override; \
+  CTreeItem* identify(IdentifyPass& pass) override;              \
+  CTreeItem* simplify(SimplifyPass& pass) override;              \
+  void generate(CodeGenerator& generator) override;
+
+// Sizes of the fixed text buffers, terminator included.
+inline constexpr std::size_t kNameSize = 52;
+inline constexpr std::size_t kDefinitionNameSize = 128;
+inline constexpr std::size_t kStringTextSize = 1024;
+inline constexpr std::size_t kLongNameSize = 256;  // event names, list names
+inline constexpr std::size_t kShortAttributeSize = 50;
+
+// Copies text into a fixed buffer. A text that does not fit is cut to the
+// buffer (terminator included) and reported as a warning naming what was cut.
+// Returns the number of bytes stored.
+std::size_t storeText(TreeContext& ctx, char* buffer, std::size_t size, std::string_view text,
+                      std::string_view what);
+template <std::size_t N>
+std::size_t storeText(TreeContext& ctx, char (&buffer)[N], std::string_view text, std::string_view what) {
+  return storeText(ctx, buffer, N, text, what);
+}
+
+// The common node record. A CNode built with a display name and a kind is
+// itself a complete statement node for the statements without operands
+// ("Exit", "Leave", "TRUE" ...).
+class CNode : public CTreeItem {
+ public:
+  // Empty display name, kind -1.
+  explicit CNode(TreeContext& ctx);
+  CNode(TreeContext& ctx, std::string_view displayName, std::int16_t kind);
+
+  VARN_TREE_OPERATIONS
+
+  // Pops the recorded token positions down to the one recorded under key and
+  // makes it this node's opening position; with no such entry, the current
+  // input position is used.
+  void setOpenPosition(TreeContext& ctx, int key);
+
+  SourcePosition position() const { return {fileIndex, line, column}; }
+  SourcePosition openPosition() const { return {openFileIndex, openLine, openColumn}; }
+
+  std::int16_t kind;
+  char displayName[kDisplayNameSize];
+  std::int32_t line;
+  std::int32_t column;
+  std::uint8_t fileIndex;
+  std::int32_t openLine;
+  std::int32_t openColumn;
+  std::uint8_t openFileIndex;
+  std::uint8_t visited = 0;  // set by the first identification of a phrase
+
+ protected:
+  // For the node classes: the display name is the kind table's.
+  CNode(TreeContext& ctx, std::int16_t kind);
+};
+
+// Base of the classes that carry a name from the script. Overrides none of
+// the four operations.
+class CNamedNode : public CNode {
+ public:
+  // The display name is the kind table's.
+  CNamedNode(TreeContext& ctx, std::int16_t kind, std::string_view name);
+
+  // Replaces the name (a phrase's qualified name replaces its plain name).
+  void setName(TreeContext& ctx, std::string_view newName);
+
+  char name[kNameSize];
+  // A phrase's qualified name; null for every other node. Arena-owned, so it
+  // lives exactly as long as the node.
+  const char* qualifiedName = nullptr;
+};
+
+// A sequence is its head cell; each cell holds one item (or none) and links to
+// the next. `last` is kept in the head cell only.
+class CSequence : public CTreeItem {
+ public:
+  // The empty sequence.
+  CSequence() = default;
+  // A one-element cell.
+  explicit CSequence(CTreeItem* element) : item(element), last(this) {}
+
+  VARN_TREE_OPERATIONS
+
+  // On a head cell: the first item goes into the head itself, every later one
+  // into a new cell after `last`. Appending null to an empty sequence leaves it
+  // empty; appending null to a non-empty one adds an empty cell.
+  void append(NodeArena& arena, CTreeItem* element);
+
+  CTreeItem* item = nullptr;
+  CSequence* next = nullptr;
+  CSequence* last = nullptr;
+};
+
+}  // namespace varn

@@ -1,0 +1,103 @@
+// The identifier table (name, space and room scope to number) and the string
+// table (text to string number). Both are chained hash tables of 5033 buckets
+// whose bucket index is also an entry's place in "identhash.cm" and
+// "strhash.cm", so the hash function and the bucket count are part of those
+// file formats.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varn {
+
+inline constexpr std::uint32_t kHashBucketCount = 5033;
+
+// Room arguments with a meaning of their own.
+inline constexpr std::int32_t kActiveRoom = -1;  // lookups and inserts: the ActiveRoom
+inline constexpr std::int32_t kAnyRoom = -2;     // lookups: any room; stored as is by inserts
+
+// h starts as the first byte (signed); then h = h * 3 + b for every byte b
+// (signed, the first included), in wrapping 32-bit arithmetic.
+std::uint32_t hashKey(std::string_view key);
+inline std::uint32_t bucketOf(std::string_view key) { return hashKey(key) % kHashBucketCount; }
+
+// 5033 chains of entries. New entries go to the head of their chain, except
+// while a file is read back in file order.
+template <class Value>
+class ChainedTable {
+ public:
+  struct Entry {
+    std::string key;
+    Value value;
+    Entry* next = nullptr;
+  };
+
+  ChainedTable() : heads_(kHashBucketCount, nullptr), tails_(kHashBucketCount, nullptr) {}
+  ChainedTable(const ChainedTable&) = delete;
+  ChainedTable& operator=(const ChainedTable&) = delete;
+
+  Entry& linkAtHead(std::uint32_t bucket, std::string key, Value value) {
+    Entry& entry = entries_.emplace_back(Entry{std::move(key), std::move(value), heads_[bucket]});
+    heads_[bucket] = &entry;
+    if (!tails_[bucket]) tails_[bucket] = &entry;
+    return entry;
+  }
+
+  Entry& linkAtTail(std::uint32_t bucket, std::string key, Value value) {
+    Entry& entry = entries_.emplace_back(Entry{std::move(key), std::move(value), nullptr});
+    if (tails_[bucket]) {
+      tails_[bucket]->next = &entry;
+    } else {
+      heads_[bucket] = &entry;
+    }
+    tails_[bucket] = &entry;
+    return entry;
+  }
+
+  // First entry of a bucket's chain; follow `next` for the rest.
+  Entry* head(std::uint32_t bucket) const { return heads_[bucket]; }
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  std::deque<Entry> entries_;  // a deque keeps entries in place as it grows
+  std::vector<Entry*> heads_;
+  std::vector<Entry*> tails_;
+};
+
+struct IdentEntry {
+  std::int32_t id = 0;     // a 16-bit number, sign-extended
+  std::int32_t room = 0;   // 0 global, a room scope, or -2 any room
+  std::int16_t space = 0;  // numbering space
+};
+
+class IdentHashTable : public ChainedTable<IdentEntry> {
+ public:
+  // The first entry of key's chain with this key and space and, unless room
+  // is kAnyRoom, this room; its id's low 16 bits. room is already resolved.
+  std::optional<std::int16_t> lookup(std::string_view key, std::int16_t space, std::int32_t room) const;
+  // Links a new entry at the head of key's chain without looking for an old one.
+  void insert(std::string_view key, std::int32_t id, std::int16_t space, std::int32_t room);
+};
+
+struct StrOccurrence {
+  std::int32_t fileIndex = 0;
+  std::int32_t line = 0;
+};
+
+struct StrEntry {
+  std::int32_t number = 0;
+  std::deque<StrOccurrence> occurrences;  // newest first; in memory only
+};
+
+class StrHashTable : public ChainedTable<StrEntry> {
+ public:
+  StrEntry* find(std::string_view text);
+  const StrEntry* find(std::string_view text) const;
+  StrEntry& insert(std::string_view text, std::int32_t number);
+};
+
+}  // namespace varn
