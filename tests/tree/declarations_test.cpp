@@ -261,8 +261,8 @@ TEST(ArrayBounds, WithoutAnErrorFileBadBoundsEndTheRun) {
   } catch (const RunEnded& end) {
     EXPECT_EQ(end.status, 5);
   }
-  EXPECT_NE(c.output().find("Error! At 0 0 :  Unable to locate error "), std::string::npos) << c.output();
-  EXPECT_NE(c.output().find(" in error table\n"), std::string::npos) << c.output();
+  EXPECT_NE(c.output().find("Error! At 0 0 :  Unable to locate error 132 in error table\n"), std::string::npos)
+      << c.output();
   EXPECT_NE(c.output().find("Compilation aborted."), std::string::npos) << c.output();
 }
 
