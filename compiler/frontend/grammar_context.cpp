@@ -51,8 +51,16 @@ void GrammarContext::replace(int message) {
 
 void GrammarContext::clearDeclarationError() { diagnostics_.clearDeclarationErrorFlag(); }
 
+ParserValue GrammarContext::endProgram(const ParserValue* first, const ParserValue* top) {
+  program_.assign(first, top + 1);  // runs and values live on; the stack entries may not
+  return ParserValue{Item{kSymbolProgram, Value{}}, nullptr, EntryRole::Symbol};
+}
+
 void GrammarContext::acceptProgram() {
-  if (atEndOfInput() && onProgramAccepted_) onProgramAccepted_();
+  if (program_.empty()) return;
+  RuleItems rule(&program_.front(), &program_.back());
+  actions_.run(Hook::program, rule);
+  if (onProgramAccepted_) onProgramAccepted_();
 }
 
 void GrammarContext::checkpointTaken() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "compiler/driver/diagnostics.h"
 #include "compiler/frontend/grammar_actions.h"
@@ -33,13 +34,12 @@ class GrammarContext {
   void replace(int message);
   void clearDeclarationError();
 
-  // The token being pushed is the end of input. The automaton may reduce the
-  // start rule on another token, just before finding that token wrong; the
-  // start rule's action then does nothing.
-  bool atEndOfInput() const { return lookahead_ == 0; }
-  void setLookahead(int code) { lookahead_ = code; }
-  // The start rule has been reduced: runs the phase sequence, at the end of
-  // input only.
+  // The start rule has been reduced. Its action waits for the end of input:
+  // the automaton may reduce the start rule before it has read the next
+  // token, or on a token it then finds wrong.
+  ParserValue endProgram(const ParserValue* first, const ParserValue* top);
+  // The end of input has completed the program: runs the start rule's
+  // action, which runs the phase sequence.
   void acceptProgram();
 
   // --- checkpoints and errors, used by the engine ---
@@ -69,7 +69,7 @@ class GrammarContext {
   varnyypstate* state_ = nullptr;
   ParserSnapshot checkpoint_;
   std::size_t errorDepth_ = 0;
-  int lookahead_ = -1;
+  std::vector<ParserValue> program_;  // the start rule's entries, kept for its action
   std::optional<std::size_t> startDepth_;  // depth of the first checkpoint, taken at the program's start
   int checkpointsTaken_ = 0;
 };

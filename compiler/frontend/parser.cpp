@@ -26,13 +26,13 @@ void Parser::pushToken(int code, const TokenText* value) {
     return;
   }
   const ParserValue token{Item{code, Value{value, nullptr, 0}}, nullptr, EntryRole::Token};
-  context_.setLookahead(code);
   switch (engine::push(state_, code, token, context_)) {
     case engine::kNeedMore:
       errorSteps_ = 0;
       return;
     case engine::kAccepted:
       finished_ = accepted_ = true;
+      context_.acceptProgram();
       return;
     case engine::kOutOfStack:
       finished_ = true;
