@@ -21,10 +21,19 @@ TokenTextTable::TokenTextTable(Diagnostics& diagnostics) : buckets_(kBuckets, nu
 }
 
 // FNV-1a: any spread over the buckets will do; nothing outside sees it.
-std::size_t TokenTextTable::bucketOf(std::string_view text) {
+std::size_t TokenTextTable::bucketOf(std::string_view text) const {
   std::uint32_t hash = 2166136261u;
   for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash % kBuckets;
+  return hash % buckets_.size();
+}
+
+void TokenTextTable::grow() {
+  buckets_.assign(2 * buckets_.size() + 1, nullptr);
+  for (TokenText& entry : entries_) {
+    TokenText*& head = buckets_[bucketOf(entry.text)];
+    entry.next = head;
+    head = &entry;
+  }
 }
 
 const TokenText* TokenTextTable::find(std::string_view lexeme) const {
@@ -35,6 +44,7 @@ const TokenText* TokenTextTable::find(std::string_view lexeme) const {
 }
 
 TokenText& TokenTextTable::insert(std::string_view text, int kind) {
+  if (entries_.size() >= 2 * buckets_.size()) grow();
   TokenText& entry = entries_.emplace_back();
   entry.text = text;
   entry.kind = kind;

@@ -27,6 +27,8 @@ struct TokenText {
 
 class TokenTextTable {
  public:
+  // The table starts with 8191 buckets and doubles them when it holds more
+  // than two entries per bucket, so lookups stay fast in very large scripts.
   static constexpr std::size_t kBuckets = 8191;
 
   // Installs the keyword forms; a form that is already present is reported
@@ -41,10 +43,12 @@ class TokenTextTable {
   const TokenText& lookup(std::string_view lexeme, int classKind);
   const TokenText* find(std::string_view lexeme) const;
   std::size_t size() const { return entries_.size(); }
+  std::size_t bucketCount() const { return buckets_.size(); }
 
  private:
-  static std::size_t bucketOf(std::string_view text);
+  std::size_t bucketOf(std::string_view text) const;
   TokenText& insert(std::string_view text, int kind);
+  void grow();
 
   std::vector<TokenText*> buckets_;
   std::deque<TokenText> entries_;  // stable addresses
