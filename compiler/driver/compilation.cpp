@@ -66,9 +66,11 @@ void Compilation::runPhases() {
   }
   // Closing of the compilation: always, also after errors. The external-flag
   // glue follows the epilogue of "UserFunc.Inc" before the file is closed.
-  UserFuncFile& userFunctions = frontEnd_->userFunctions();
-  userFunctions.writeEpilogue();
-  userFunctions.close();
+  if (frontEnd_) {
+    UserFuncFile& userFunctions = frontEnd_->userFunctions();
+    userFunctions.writeEpilogue();
+    userFunctions.close();
+  }
 }
 
 void Compilation::printSummary() {

@@ -25,8 +25,8 @@ class FrontEnd {
  public:
   // Creates "UserFunc.Inc" in the working directory and writes its prologue
   // (a file that cannot be created ends the run).
-  FrontEnd(Diagnostics& diagnostics, std::ostream& out, const CompilationSettings& settings,
-           GrammarActions& actions, std::function<void()> onProgramAccepted);
+  FrontEnd(Diagnostics& diagnostics, std::ostream& out, const CompilationSettings& settings, GrammarActions& actions,
+           std::function<void()> onProgramAccepted);
 
   // Lexes and parses the main input file and the files it includes.
   void run(std::unique_ptr<InputSource> mainInput);

@@ -69,7 +69,7 @@ class GrammarContext {
   varnyypstate* state_ = nullptr;
   ParserSnapshot checkpoint_;
   std::size_t errorDepth_ = 0;
-  std::vector<ParserValue> program_;  // the start rule's entries, kept for its action
+  std::vector<ParserValue> program_;       // the start rule's entries, kept for its action
   std::optional<std::size_t> startDepth_;  // depth of the first checkpoint, taken at the program's start
   int checkpointsTaken_ = 0;
 };

@@ -73,10 +73,10 @@ class Lexer {
   std::vector<std::unique_ptr<InputSource>> sources_;  // the main file, then the open includes
   std::vector<SourcePosition> includerPositions_;      // where each includer resumes
   InputSource* current_ = nullptr;
-  std::string lexeme_;               // the characters of the unit being scanned
-  bool unitIsString_ = false;        // the unit is a string literal (for the source copy)
-  bool escapesCountOne_ = false;     // in a string or message an escape pair takes one column
-  bool inEscapePair_ = false;        // the next character ends an escape pair
+  std::string lexeme_;            // the characters of the unit being scanned
+  bool unitIsString_ = false;     // the unit is a string literal (for the source copy)
+  bool escapesCountOne_ = false;  // in a string or message an escape pair takes one column
+  bool inEscapePair_ = false;     // the next character ends an escape pair
 };
 
 }  // namespace varn

@@ -19,9 +19,7 @@ std::size_t itemsOf(const ParserValue& entry) {
   }
 }
 
-bool hasRun(const ParserValue& entry) {
-  return entry.role == EntryRole::Items || entry.role == EntryRole::Prefix;
-}
+bool hasRun(const ParserValue& entry) { return entry.role == EntryRole::Items || entry.role == EntryRole::Prefix; }
 
 }  // namespace
 

@@ -5,13 +5,9 @@
 
 namespace varn {
 
-void SourceCopyWriter::writeToken(std::ostream& copy, std::string_view scanned) {
-  copy << decodeSourceText(scanned);
-}
+void SourceCopyWriter::writeToken(std::ostream& copy, std::string_view scanned) { copy << decodeSourceText(scanned); }
 
-void SourceCopyWriter::writeString(std::ostream& copy, std::string_view literal) {
-  copy << decodeSourceText(literal);
-}
+void SourceCopyWriter::writeString(std::ostream& copy, std::string_view literal) { copy << decodeSourceText(literal); }
 
 void SourceCopyWriter::endIncludedFile(std::ostream& copy) { copy << '\n'; }
 

@@ -51,7 +51,7 @@ class TokenTextTable {
   void grow();
 
   std::vector<TokenText*> buckets_;
-  std::deque<TokenText> entries_;  // stable addresses
+  std::deque<TokenText> entries_;                           // stable addresses
   std::unordered_map<std::string_view, int> keywordKinds_;  // lower-case form -> code
 };
 

@@ -54,6 +54,15 @@ TEST_F(CompilationTest, ExtractStringsCopiesTheScannedText) {
   EXPECT_EQ(readFile("inc.a_"), included + "\n");
 }
 
+// The script `make demo` compiles stays valid.
+TEST_F(CompilationTest, ExampleQuestCompilesCleanly) {
+  std::filesystem::copy(VARN_EXAMPLES_DIR, ".", std::filesystem::copy_options::recursive);
+  const RunResult run = compile({"quest.a"});
+  EXPECT_EQ(run.output, "Opening: quest_items.a\n" + kAllPhases + "0 warnings, 0 errors.\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(readFile("UserFunc.Inc").find("    case Heal_:\n"), std::string::npos);
+}
+
 TEST_F(CompilationTest, UnreadableInputEndsTheRunBeforeUserFuncInc) {
   const RunResult run = compile({"missing.a"});
   EXPECT_EQ(run.status, 5);

@@ -89,8 +89,8 @@ TEST_F(DiagnosticLinesTest, SyntaxAssistAtEachPosition) {
 
 TEST_F(DiagnosticLinesTest, OneErrorPerDeclarationThenReportedAgain) {
   const RunResult run = compileSource("CONV c CHECK () WAIT 5 5 5 5 END CONV\nDEF CONST 7\n");
-  EXPECT_EQ(run.output, errorLine(1, 23, "Syntax Error.") + errorLine(2, 12, "identifier expected.") +
-                            "0 warnings, 2 errors.\n");
+  EXPECT_EQ(run.output,
+            errorLine(1, 23, "Syntax Error.") + errorLine(2, 12, "identifier expected.") + "0 warnings, 2 errors.\n");
 }
 
 TEST_F(DiagnosticLinesTest, LexicalErrorHidesTheSyntaxErrorItCauses) {
@@ -115,14 +115,13 @@ TEST_F(DiagnosticLinesTest, MissingIncludeIsAWarning) {
 TEST_F(DiagnosticLinesTest, LexerAndParserOutputInterleave) {
   writeFile("inc.a", "!!\"second\"\n! x\n");
   const RunResult run = compileSource("DEF FLAG 5\n!!\"first\"\n#include \"inc.a\"\n!!\"third\"\n");
-  EXPECT_EQ(run.output,
-            errorLine(1, 11, "Syntax Error.") +
-                "first\n"
-                "Opening: inc.a\n"
-                "second\n"
-                "inc.a: Error! At 2 2 :  SYNTAX ERROR while lexing character \" \" after seeing \"!\".\n\n"
-                "third\n"
-                "0 warnings, 2 errors.\n");
+  EXPECT_EQ(run.output, errorLine(1, 11, "Syntax Error.") +
+                            "first\n"
+                            "Opening: inc.a\n"
+                            "second\n"
+                            "inc.a: Error! At 2 2 :  SYNTAX ERROR while lexing character \" \" after seeing \"!\".\n\n"
+                            "third\n"
+                            "0 warnings, 2 errors.\n");
   EXPECT_EQ(run.status, 2);
 }
 

@@ -47,9 +47,9 @@ TEST_F(LexerTest, TokenRules) {
       {"a+++b", {kTokenIdent, kTokenPlusPlus, kTokenPlus, kTokenIdent}},
       {"===<=>=<>", {kTokenEqual, kTokenAssign, kTokenLessEqual, kTokenGreaterEqual, kTokenNotEqual}},
       {"()[]{},:.+-*/=<>",
-       {kTokenLeftParen, kTokenRightParen, kTokenLeftBracket, kTokenRightBracket, kTokenLeftBrace,
-        kTokenRightBrace, kTokenComma, kTokenColon, kTokenDot, kTokenPlus, kTokenMinus, kTokenStar, kTokenSlash,
-        kTokenAssign, kTokenNotEqual}},
+       {kTokenLeftParen, kTokenRightParen, kTokenLeftBracket, kTokenRightBracket, kTokenLeftBrace, kTokenRightBrace,
+        kTokenComma, kTokenColon, kTokenDot, kTokenPlus, kTokenMinus, kTokenStar, kTokenSlash, kTokenAssign,
+        kTokenNotEqual}},
       {"< >", {kTokenLess, kTokenGreater}},
       {"Conversation CONV conv ChoiceInfo", {kTokenConv, kTokenConv, kTokenConv, kTokenChinfo}},
       {"_a1 a_1 9a", {kTokenIdent, kTokenIdent, kTokenNumber, kTokenIdent}},
@@ -99,9 +99,9 @@ TEST_F(LexerTest, StringsSpanLinesAndKeepEscapePairs) {
 
 TEST_F(LexerTest, RecordedPositionsUseTheTokenKind) {
   const LexResult result = lex("DEF FLAG x = 12\n  \"s\" Conv");
-  const std::vector<std::tuple<int, int, int>> expected = {
-      {kTokenDef, 1, 1}, {kTokenFlag, 1, 5}, {kTokenIdent, 1, 10}, {kTokenNumber, 1, 14},
-      {kTokenStringLiteral, 2, 3}, {kTokenConv, 2, 7}};
+  const std::vector<std::tuple<int, int, int>> expected = {{kTokenDef, 1, 1},           {kTokenFlag, 1, 5},
+                                                           {kTokenIdent, 1, 10},        {kTokenNumber, 1, 14},
+                                                           {kTokenStringLiteral, 2, 3}, {kTokenConv, 2, 7}};
   ASSERT_EQ(result.positions.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const auto& [key, line, column] = expected[i];
@@ -122,10 +122,10 @@ TEST_F(LexerTest, ColumnsOfTabsEscapePairsAndMessages) {
       {"ab\tx", 9},
       {"abcdefg\tx", 9},
       {"abcdefgh\tx", 17},
-      {"\"\xe9\xe9\" x", 6},          // an escape pair inside a string takes one column
-      {"\xe9 x", 4},                  // outside strings both characters count
-      {"!!\"ab\xe9\" x", 9},          // a message: its text length plus 4
-      {"/* \xe9 */x", 9},                // in a comment the pair takes two
+      {"\"\xe9\xe9\" x", 6},  // an escape pair inside a string takes one column
+      {"\xe9 x", 4},          // outside strings both characters count
+      {"!!\"ab\xe9\" x", 9},  // a message: its text length plus 4
+      {"/* \xe9 */x", 9},     // in a comment the pair takes two
   };
   for (const Case& test : cases) {
     const LexResult result = lex(test.source);
@@ -166,16 +166,18 @@ TEST_F(LexerTest, LexicalErrors) {
       {"a ! b", lexicalError(1, 4, " ", "!"), {kTokenIdent, kTokenLexicalError, kTokenIdent}},
       {"a !", lexicalError(1, 4, nul, "!"), {kTokenIdent, kTokenLexicalError}},
       {"!!x", lexicalError(1, 3, "x", "!!"), {kTokenLexicalError, kTokenIdent}},
-      {"!!\"a\nb\"", lexicalError(1, 5, "\n", "!!\"a") + lexicalError(2, 3, nul, "\""),
+      {"!!\"a\nb\"",
+       lexicalError(1, 5, "\n", "!!\"a") + lexicalError(2, 3, nul, "\""),
        {kTokenLexicalError, kTokenIdent, kTokenLexicalError}},
       {"#inclu x", lexicalError(1, 7, " ", "#inclu"), {kTokenLexicalError, kTokenIdent}},
-      {"#include\t\"f\"", lexicalError(1, 9, "\t", "#include"),
-       {kTokenLexicalError, kTokenStringLiteral}},
+      {"#include\t\"f\"", lexicalError(1, 9, "\t", "#include"), {kTokenLexicalError, kTokenStringLiteral}},
       {"#include\"f\"", lexicalError(1, 9, "\"", "#include"), {kTokenLexicalError, kTokenStringLiteral}},
-      {"#include \"a b\"", lexicalError(1, 12, " ", "#include \"a") + lexicalError(1, 15, nul, "\""),
+      {"#include \"a b\"",
+       lexicalError(1, 12, " ", "#include \"a") + lexicalError(1, 15, nul, "\""),
        {kTokenLexicalError, kTokenIdent, kTokenLexicalError}},
       {"\"abc", lexicalError(1, 5, nul, "\"abc"), {kTokenLexicalError}},
-      {"\"a\tb\" c", lexicalError(1, 3, "\t", "\"a") + lexicalError(1, 13, nul, "\" c"),
+      {"\"a\tb\" c",
+       lexicalError(1, 3, "\t", "\"a") + lexicalError(1, 13, nul, "\" c"),
        {kTokenLexicalError, kTokenIdent, kTokenLexicalError}},
       {"x /* abc", lexicalError(1, 9, nul, "/* abc"), {kTokenIdent, kTokenLexicalError}},
       {"x // last", lexicalError(1, 10, nul, "// last"), {kTokenIdent, kTokenLexicalError}},
@@ -235,8 +237,8 @@ TEST_F(LexerTest, IncludesNestWithTheirOwnPositions) {
   writeFile("two.a", "\n  c");
   const LexResult result = lex("#INCLUDE\n \"one.a\" d");
   EXPECT_EQ(result.output, "Opening: one.a\nOpening: two.a\n");
-  EXPECT_EQ(result.tokens,
-            (std::vector<RecordedToken>{{kTokenIdent, "a"}, {kTokenIdent, "c"}, {kTokenIdent, "b"}, {kTokenIdent, "d"}}));
+  EXPECT_EQ(result.tokens, (std::vector<RecordedToken>{
+                               {kTokenIdent, "a"}, {kTokenIdent, "c"}, {kTokenIdent, "b"}, {kTokenIdent, "d"}}));
   const std::vector<std::tuple<int, int, int>> expected = {{1, 1, 1}, {2, 2, 3}, {1, 3, 1}, {0, 2, 10}};
   ASSERT_EQ(result.positions.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -33,8 +33,8 @@ TEST_F(RecoveryTest, ResumesAfterTheLastCompleteBodyItem) {
   const auto conversation = hooks.of(Hook::conversationDeclaration);
   ASSERT_EQ(conversation.size(), 1u);
   EXPECT_EQ(conversation[0].kinds,
-            (std::vector<int>{kTokenConv, kTokenIdent, kTokenCheck, kTokenLeftParen, kTokenRightParen,
-                              kSymbolBodyItem, kSymbolBodyItem, kTokenEnd, kTokenConv}));
+            (std::vector<int>{kTokenConv, kTokenIdent, kTokenCheck, kTokenLeftParen, kTokenRightParen, kSymbolBodyItem,
+                              kSymbolBodyItem, kTokenEnd, kTokenConv}));
   EXPECT_EQ(hooks.of(Hook::conversationMember).size(), 2u);
   EXPECT_EQ(hooks.of(Hook::enableKeyword).size(), 1u);
 }
@@ -43,14 +43,13 @@ TEST_F(RecoveryTest, ResumesAfterTheLastCompleteBodyItem) {
 // object resumes inside that phrase, and the object is still completed.
 TEST_F(RecoveryTest, CheckpointInsideNestedDeclarations) {
   HookRecorder hooks;
-  const ParseResult result =
-      parse("DEF OBJECT o BEGIN PHRASE p WAIT ) ) REPEAT END PHRASE ATTR a END", hooks);
+  const ParseResult result = parse("DEF OBJECT o BEGIN PHRASE p WAIT ) ) REPEAT END PHRASE ATTR a END", hooks);
   EXPECT_TRUE(result.accepted);
   EXPECT_EQ(result.errors, 1);
   const auto phrase = hooks.of(Hook::phraseDeclaration);
   ASSERT_EQ(phrase.size(), 1u);
-  EXPECT_EQ(phrase[0].kinds, (std::vector<int>{kTokenPhrase, kTokenIdent, kSymbolBodyItem, kSymbolBodyItem,
-                                               kTokenEnd, kTokenPhrase}));
+  EXPECT_EQ(phrase[0].kinds,
+            (std::vector<int>{kTokenPhrase, kTokenIdent, kSymbolBodyItem, kSymbolBodyItem, kTokenEnd, kTokenPhrase}));
   EXPECT_EQ(hooks.of(Hook::objectDeclaration).size(), 1u);
   EXPECT_EQ(hooks.of(Hook::objectMember).size(), 2u);
 }
@@ -122,7 +121,8 @@ TEST_F(RecoveryTest, DeeperNestingIsReportedAndEndsTheRun) {
       compileSource("INITIAL x = " + repeated("(", depth) + "1" + repeated(")", depth) + " END INITIAL\n");
   EXPECT_EQ(run.status, 5);
   const std::string memory = " :  Not enough memory to process input file.\n\n";
-  const std::string aborted = " :  Previous maximum severity errors prevent further processing.\n\tCompilation aborted.\n\n";
+  const std::string aborted =
+      " :  Previous maximum severity errors prevent further processing.\n\tCompilation aborted.\n\n";
   ASSERT_NE(run.output.find(memory), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(aborted), std::string::npos) << run.output;
   EXPECT_EQ(run.output.rfind("prog.a: Error! At 1 ", 0), 0u);

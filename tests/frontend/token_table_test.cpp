@@ -23,15 +23,15 @@ TEST(TokenCodes, KeywordListHas113FormsIn109Codes) {
 // The tree builder records and looks up node positions by these codes.
 TEST(TokenCodes, PositionKeysOfTheTreeBuilder) {
   const std::pair<std::string_view, int> keys[] = {
-      {"local", 30},   {"enter", 35},    {"room", 36},   {"method", 38},   {"get", 43},
-      {"iter", 52},    {"replace", 53},  {"set", 54},    {"list", 55},     {"throw", 56},
-      {"on", 70},      {"disable", 71},  {"enable", 72}, {"copy", 74},     {"has", 77},
-      {"add", 78},     {"section", 82},  {"for", 92},    {"chinfo", 93},   {"choiceinfo", 93},
-      {"string", 98},  {"call", 104},    {"when", 105},  {"switch", 106},  {"solve", 108},
-      {"userch", 111}, {"userchoice", 111}, {"print", 112}, {"printphrase", 112}, {"internal", 113},
-      {"not", 118},    {"return", 124},  {"if", 128},    {"choice", 129},  {"phrase", 130},
-      {"conv", 133},   {"conversation", 133}, {"flag", 135}, {"const", 136}, {"times", 29},
-      {"define", 137}, {"end", 131},     {"check", 132}, {"array", 134}};
+      {"local", 30},   {"enter", 35},         {"room", 36},   {"method", 38},       {"get", 43},
+      {"iter", 52},    {"replace", 53},       {"set", 54},    {"list", 55},         {"throw", 56},
+      {"on", 70},      {"disable", 71},       {"enable", 72}, {"copy", 74},         {"has", 77},
+      {"add", 78},     {"section", 82},       {"for", 92},    {"chinfo", 93},       {"choiceinfo", 93},
+      {"string", 98},  {"call", 104},         {"when", 105},  {"switch", 106},      {"solve", 108},
+      {"userch", 111}, {"userchoice", 111},   {"print", 112}, {"printphrase", 112}, {"internal", 113},
+      {"not", 118},    {"return", 124},       {"if", 128},    {"choice", 129},      {"phrase", 130},
+      {"conv", 133},   {"conversation", 133}, {"flag", 135},  {"const", 136},       {"times", 29},
+      {"define", 137}, {"end", 131},          {"check", 132}, {"array", 134}};
   for (const auto& [form, code] : keys) {
     bool found = false;
     for (const KeywordForm& keyword : kKeywordForms) {
@@ -49,14 +49,13 @@ TEST(TokenCodes, PositionKeysOfTheTreeBuilder) {
 }
 
 TEST(TokenCodes, OtherCodesDoNotCollide) {
-  std::set<int> codes = {kTokenEndOfInput, kTokenRightParen, kTokenLeftBracket, kTokenRightBracket,
-                         kTokenLeftBrace,  kTokenRightBrace, kTokenComma,       kTokenColon,
-                         kTokenDot,        kTokenPlus,       kTokenMinus,       kTokenUserFuncBody,
-                         kTokenStar,       kTokenSlash,      kTokenAssign,      kTokenLeftParen,
-                         kTokenLess,       kTokenGreater,    kTokenDotDot,      kTokenPlusPlus,
-                         kTokenMinusMinus, kTokenEqual,      kTokenLessEqual,   kTokenGreaterEqual,
-                         kTokenNotEqual,   kTokenStringLiteral, kTokenIdent,    kTokenBadCharacter,
-                         kTokenNumber,     kTokenLexicalError};
+  std::set<int> codes = {
+      kTokenEndOfInput,    kTokenRightParen,   kTokenLeftBracket,  kTokenRightBracket, kTokenLeftBrace,
+      kTokenRightBrace,    kTokenComma,        kTokenColon,        kTokenDot,          kTokenPlus,
+      kTokenMinus,         kTokenUserFuncBody, kTokenStar,         kTokenSlash,        kTokenAssign,
+      kTokenLeftParen,     kTokenLess,         kTokenGreater,      kTokenDotDot,       kTokenPlusPlus,
+      kTokenMinusMinus,    kTokenEqual,        kTokenLessEqual,    kTokenGreaterEqual, kTokenNotEqual,
+      kTokenStringLiteral, kTokenIdent,        kTokenBadCharacter, kTokenNumber,       kTokenLexicalError};
   EXPECT_EQ(codes.size(), 30u);
   for (const int code : codes) EXPECT_FALSE(isKeywordCode(code)) << code;
 }

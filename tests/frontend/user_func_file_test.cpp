@@ -1,11 +1,12 @@
 // "UserFunc.Inc": the case block of each user function, the prologue and
 // epilogue, and the file's life in a compilation.
+#include "compiler/frontend/user_func_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "compiler/frontend/source_encoding.h"
-#include "compiler/frontend/user_func_file.h"
 #include "frontend_test_support.h"
 
 namespace varn::test {
@@ -83,11 +84,9 @@ TEST(UserFuncBlock, ParameterListShapes) {
   };
   const Case cases[] = {
       // No list: no defines, no undefs, neither empty line.
-      {"userfunc Tick\n  x++;\nEND USERFUNC",
-       "    case Tick_:\n      {\n  x++;\n        break;\n      }\n", 0},
+      {"userfunc Tick\n  x++;\nEND USERFUNC", "    case Tick_:\n      {\n  x++;\n        break;\n      }\n", 0},
       // An empty list: both empty lines, nothing between.
-      {"userfunc Tick()\n  x++;\nEND USERFUNC",
-       "    case Tick_:\n      {\n\n  x++;\n\n        break;\n      }\n", 0},
+      {"userfunc Tick()\n  x++;\nEND USERFUNC", "    case Tick_:\n      {\n\n  x++;\n\n        break;\n      }\n", 0},
       // FLAG is an integer parameter; blanks and tabs around names and commas.
       {"UserFunc\n\tSet ( flag  f ,\tString\ts , int i )\t\nbody;\n  END USERFUNC",
        "    case Set_:\n      {\n        #define f P(0)\n        #define s PS(1)\n        #define i P(2)\n\nbody;\n  \n"
