@@ -63,6 +63,20 @@ TEST_F(CompilationTest, ExampleQuestCompilesCleanly) {
   EXPECT_NE(readFile("UserFunc.Inc").find("    case Heal_:\n"), std::string::npos);
 }
 
+// The limits end the run from inside the parser or the lexer.
+TEST_F(CompilationTest, LimitsEndTheRunWhileParsing) {
+  RunResult run = compileSource("DEF FLAG 5\nDEF CONST 7\n", {"-me", "1"});
+  EXPECT_EQ(run.output, "prog.a: Error! At 1 11 : Syntax Error.\nMaximim number of errors of 1 reached. Aborting...\n");
+  EXPECT_EQ(run.status, 2);
+
+  run = compileSource("#include \"a.a\"\n#include \"b.a\"\n", {"-mw", "2"});
+  EXPECT_EQ(run.output,
+            "Opening: a.a\nprog.a: Warning! At 1 15 : File not found: a.a\n"
+            "Opening: b.a\nprog.a: Warning! At 2 15 : File not found: b.a\n"
+            "Maximim number of warnings of 2 reached. Aborting...\n");
+  EXPECT_EQ(run.status, 1);
+}
+
 TEST_F(CompilationTest, UnreadableInputEndsTheRunBeforeUserFuncInc) {
   const RunResult run = compile({"missing.a"});
   EXPECT_EQ(run.status, 5);

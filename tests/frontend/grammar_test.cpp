@@ -334,6 +334,42 @@ TEST_F(GrammarTest, ResultSlotCarriesThroughTheRule) {
   EXPECT_EQ(hooks.of(Hook::declaration).front().resultCode, 61);
 }
 
+// The item kinds of each reduced condition or expression, in reduction order.
+std::vector<std::vector<int>> reductions(const HookRecorder& hooks, Hook hook) {
+  std::vector<std::vector<int>> found;
+  for (const HookRecorder::Call& call : hooks.of(hook)) found.push_back(call.kinds);
+  return found;
+}
+
+TEST_F(GrammarTest, PrecedenceAndAssociativity) {
+  const std::vector<int> name = {kTokenIdent};
+  const std::vector<int> comparison = {kSymbolExpression, kTokenGreater, kSymbolExpression};
+  auto binary = [](int symbol, int op) { return std::vector<int>{symbol, op, symbol}; };
+
+  // NOT x > y AND z > w is (NOT (x > y)) AND (z > w).
+  HookRecorder hooks;
+  expectParses("INITIAL IF (NOT x > y AND z > w) END IF END INITIAL", hooks);
+  EXPECT_EQ(reductions(hooks, Hook::condition),
+            (std::vector<std::vector<int>>{comparison, {kTokenNot, kSymbolCondition}, comparison,
+                                           binary(kSymbolCondition, kTokenAnd)}));
+
+  // a OR b AND c is a OR (b AND c).
+  hooks = HookRecorder();
+  expectParses("INITIAL IF (TRUE OR FALSE AND TRUE) END IF END INITIAL", hooks);
+  EXPECT_EQ(reductions(hooks, Hook::condition),
+            (std::vector<std::vector<int>>{{kTokenTrue}, {kTokenFalse}, {kTokenTrue},
+                                           binary(kSymbolCondition, kTokenAnd), binary(kSymbolCondition, kTokenOr)}));
+
+  // a - b - c is (a - b) - c; a + b * c is a + (b * c).
+  hooks = HookRecorder();
+  expectParses("INITIAL x = a - b - c y = a + b * c END INITIAL", hooks);
+  EXPECT_EQ(reductions(hooks, Hook::expression),
+            (std::vector<std::vector<int>>{name, name, binary(kSymbolExpression, kTokenMinus), name,
+                                           binary(kSymbolExpression, kTokenMinus), name, name, name,
+                                           binary(kSymbolExpression, kTokenStar),
+                                           binary(kSymbolExpression, kTokenPlus)}));
+}
+
 struct Rejected {
   const char* source;
   const char* why;
