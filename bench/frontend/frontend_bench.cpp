@@ -54,6 +54,8 @@ void BM_FrontEnd(benchmark::State& state) {
       break;
     }
     benchmark::DoNotOptimize(frontEnd.recordedPositions().size());
+    state.counters["item cells/line"] =
+        static_cast<double>(frontEnd.parser().itemCells()) / static_cast<double>(lines);
   }
   state.SetComplexityN(lines);
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
@@ -61,8 +63,11 @@ void BM_FrontEnd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FrontEnd)
-    ->RangeMultiplier(2)
-    ->Range(12'500, 200'000)
+    ->Arg(12'500)
+    ->Arg(25'000)
+    ->Arg(50'000)
+    ->Arg(100'000)
+    ->Arg(200'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -66,7 +66,6 @@ void GrammarContext::acceptProgram() {
 void GrammarContext::checkpointTaken() {
   diagnostics_.markAssist();
   if (!startDepth_) startDepth_ = checkpoint_.depth();
-  ++checkpointsTaken_;
 }
 
 void GrammarContext::noteSyntaxError() {

@@ -47,7 +47,6 @@ class GrammarContext {
   // The engine has written a checkpoint: the assist stack's mark follows it.
   void checkpointTaken();
   const ParserSnapshot& lastCheckpoint() const { return checkpoint_; }
-  int checkpointsTaken() const { return checkpointsTaken_; }
 
   // Called by the engine when a token cannot be used, before the automaton
   // unwinds: remembers how deep the parser stood.
@@ -71,7 +70,6 @@ class GrammarContext {
   std::size_t errorDepth_ = 0;
   std::vector<ParserValue> program_;       // the start rule's entries, kept for its action
   std::optional<std::size_t> startDepth_;  // depth of the first checkpoint, taken at the program's start
-  int checkpointsTaken_ = 0;
 };
 
 }  // namespace varn

@@ -14,8 +14,6 @@ Parser::Parser(Diagnostics& diagnostics, GrammarActions& actions, std::function<
 
 Parser::~Parser() { engine::destroy(state_); }
 
-std::size_t Parser::itemCells() const { return context_.arena().cellCount(); }
-
 void Parser::pushToken(int code, const TokenText* value) {
   if (finished_) return;
   if (dropNext_) {

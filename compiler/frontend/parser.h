@@ -27,8 +27,8 @@ class Parser final : public TokenSink {
 
   bool accepted() const { return accepted_; }
   bool gaveUp() const { return gaveUp_; }
-  int checkpointsTaken() const { return context_.checkpointsTaken(); }
-  std::size_t itemCells() const;
+  // Cells of rule items made so far (they live until the compilation ends).
+  std::size_t itemCells() const { return context_.arena().cellCount(); }
 
  private:
   void recover();
