@@ -9,21 +9,18 @@ namespace varn {
 
 Compilation::Compilation(std::ostream& out) : out_(out), diagnostics_(out) {}
 
-Compilation::~Compilation() {
-  if (input_) std::fclose(input_);
-  if (inputCopy_) std::fclose(inputCopy_);
-}
+Compilation::~Compilation() = default;
 
 void Compilation::openInputFile(const std::string& name) {
-  input_ = std::fopen(name.c_str(), "r");
+  // Opening also creates the source copy (name + "_"), in every mode; only
+  // extract-strings mode fills it.
+  input_ = InputSource::open(name, diagnostics_.fileCount());
   if (!input_) {
     diagnostics_.issueSystem(kCannotOpenInput, {name});
     return;
   }
   // Reports now point into the input file.
   diagnostics_.position() = {diagnostics_.addFile(name), 1, 1};
-  // The source copy exists in every mode; only extract-strings mode fills it.
-  inputCopy_ = std::fopen((name + "_").c_str(), "w");
 }
 
 int Compilation::run(std::vector<std::string> args) {
@@ -34,8 +31,13 @@ int Compilation::run(std::vector<std::string> args) {
       out_.flush();
       return 0;
     }
+    // The keyword table, the lexer and the parser, then "UserFunc.Inc" with
+    // its prologue. The bottom entry of the syntax-assist stack is the
+    // diagnostics object's own.
+    frontEnd_ = std::make_unique<FrontEnd>(diagnostics_, out_, settings_, grammarActions_, [this] { runPhases(); });
     // Parsing: the front end scans the input and feeds the parser, whose start
     // rule runs the phase sequence.
+    frontEnd_->run(std::move(input_));
     printSummary();
     diagnostics_.finish();
   } catch (const RunEnded& end) {
@@ -62,7 +64,13 @@ void Compilation::runPhases() {
       out_ << "Done.\n";
     }
   }
-  // closing of the compilation: always, also after errors
+  // Closing of the compilation: always, also after errors. The external-flag
+  // glue follows the epilogue of "UserFunc.Inc" before the file is closed.
+  if (frontEnd_) {
+    UserFuncFile& userFunctions = frontEnd_->userFunctions();
+    userFunctions.writeEpilogue();
+    userFunctions.close();
+  }
 }
 
 void Compilation::printSummary() {

@@ -3,7 +3,6 @@
 // in one process; varnc creates one.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +10,9 @@
 
 #include "compiler/driver/diagnostics.h"
 #include "compiler/driver/settings.h"
+#include "compiler/frontend/front_end.h"
+#include "compiler/frontend/grammar_actions.h"
+#include "compiler/frontend/input_source.h"
 
 namespace varn {
 
@@ -24,6 +26,8 @@ class Compilation {
   CompilationSettings& settings() { return settings_; }
   Diagnostics& diagnostics() { return diagnostics_; }
   std::ostream& out() { return out_; }
+  // Null until the command line has been read.
+  FrontEnd* frontEnd() { return frontEnd_.get(); }
 
   // Runs the whole compilation for the arguments (without the program name)
   // and returns the exit status.
@@ -39,8 +43,9 @@ class Compilation {
   std::ostream& out_;
   CompilationSettings settings_;
   Diagnostics diagnostics_;
-  std::FILE* input_ = nullptr;
-  std::FILE* inputCopy_ = nullptr;
+  std::unique_ptr<InputSource> input_;  // until the lexer takes it
+  GrammarActions grammarActions_;       // the tree builder's hooks
+  std::unique_ptr<FrontEnd> frontEnd_;
 };
 
 }  // namespace varn

@@ -1,0 +1,77 @@
+// What the parser's stacks hold. Every grammar symbol carries a Value; an Item
+// is one symbol of a rule with its value. Parts of a rule that the grammar
+// spells as separate productions (optional and repeated parts, the leading
+// part of a long rule) keep their items as a run, so an action sees the items
+// of the whole rule, numbered as the language's rules read. All of these are
+// plain data: checkpoints copy the parser's stacks byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace varn {
+
+class CTreeItem;  // the syntax-tree base class; nodes belong to the compilation
+struct TokenText;
+
+// Item kinds of the nonterminals that count as one item of the rule using
+// them; token codes (tokens.def) are the kinds of terminals.
+enum SymbolKind : int {
+#define VARN_NONTERMINAL(code, name, rule) kSymbol##name = code,
+#include "compiler/frontend/nonterminals.def"
+#undef VARN_NONTERMINAL
+};
+
+// The value of a symbol: the token text entry of an IDENT, NUMBER or STRLIT
+// token, or what an action made (a node or sequence, or an integer code).
+struct Value {
+  const TokenText* text;
+  CTreeItem* node;
+  int code;
+};
+
+struct Item {
+  int kind;  // token code or SymbolKind
+  Value value;
+};
+
+// One cell of a run of items; runs share their older cells and never change.
+struct ItemCell {
+  Item item;
+  const ItemCell* previous;
+  std::uint32_t count;  // items in the run up to and including this one
+};
+
+// How a parser stack entry contributes to the items of the rule it stands in.
+enum class EntryRole : std::uint8_t {
+  Token,   // one item: a terminal
+  Symbol,  // one item: a nonterminal with its value
+  Items,   // a part of the rule: its run of items
+  Prefix,  // the leading part of the rule: its run of items and the rule's result so far
+  Action,  // an action inside the rule: no item, but the rule's result after it
+  Marker,  // an entry of syntax-assist operations only
+};
+
+// One parser stack entry (the grammar's semantic value type).
+struct ParserValue {
+  Item item;            // Token, Symbol: the item; Prefix, Action: item.value is the result slot
+  const ItemCell* run;  // Items, Prefix: the last cell (null when empty)
+  EntryRole role;
+};
+
+// Owns the cells of all runs until the compilation ends.
+class ItemArena {
+ public:
+  const ItemCell* append(const ItemCell* previous, const Item& item);
+  std::size_t cellCount() const { return chunks_.empty() ? 0 : full_ + used_; }
+
+ private:
+  static constexpr std::size_t kChunk = 4096;
+  std::vector<std::unique_ptr<ItemCell[]>> chunks_;
+  std::size_t used_ = kChunk;  // cells used in the last chunk
+  std::size_t full_ = 0;       // cells in the chunks before it
+};
+
+}  // namespace varn

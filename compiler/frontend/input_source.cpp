@@ -1,0 +1,50 @@
+// Block reading, line-end translation and escape encoding of input files.
+#include "compiler/frontend/input_source.h"
+
+#include "compiler/frontend/source_encoding.h"
+
+namespace varn {
+
+std::unique_ptr<InputSource> InputSource::open(const std::string& name, int fileIndex) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return nullptr;
+  return std::unique_ptr<InputSource>(new InputSource(file, name, fileIndex));
+}
+
+InputSource::InputSource(std::FILE* file, std::string name, int fileIndex)
+    : file_(file), name_(std::move(name)), fileIndex_(fileIndex) {
+  copy_.open(name_ + "_", std::ios::out | std::ios::trunc);
+  buffer_.reserve(2 * kBlockSize + 1);
+}
+
+InputSource::~InputSource() { std::fclose(file_); }
+
+bool InputSource::refill() {
+  buffer_.clear();
+  next_ = 0;
+  unsigned char block[kBlockSize];
+  while (buffer_.empty() && !atEnd_) {
+    const std::size_t got = std::fread(block, 1, kBlockSize, file_);
+    if (got == 0) {
+      atEnd_ = true;  // a read error ends the file like its end
+      if (pendingReturn_) encodeSourceByte('\r', buffer_);
+      pendingReturn_ = false;
+      break;
+    }
+    for (std::size_t i = 0; i < got; ++i) {
+      const unsigned char byte = block[i];
+      if (pendingReturn_) {
+        pendingReturn_ = false;
+        if (byte != '\n') encodeSourceByte('\r', buffer_);
+      }
+      if (byte == '\r') {
+        pendingReturn_ = true;  // kept until the next byte shows whether a line feed follows
+        continue;
+      }
+      encodeSourceByte(byte, buffer_);
+    }
+  }
+  return !buffer_.empty();
+}
+
+}  // namespace varn

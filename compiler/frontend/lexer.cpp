@@ -1,0 +1,401 @@
+// The scanner's token rules. Each scan function starts at the first character
+// of its construct and consumes characters while the construct can go on;
+// when it cannot be completed, lexicalError() reports the character it
+// stopped at and scanning starts again there.
+#include "compiler/frontend/lexer.h"
+
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "compiler/driver/message_tables.h"
+#include "compiler/frontend/source_encoding.h"
+#include "compiler/frontend/token_codes.h"
+
+namespace varn {
+namespace {
+
+constexpr bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool isNameStart(int c) { return isLetter(c) || c == '_'; }
+constexpr bool isNameChar(int c) { return isNameStart(c) || isDigit(c); }
+constexpr bool isWhite(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+constexpr bool isPrintable(int c) { return c >= 32 && c <= 126; }
+constexpr int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Lexer::Lexer(Diagnostics& diagnostics, std::ostream& out, TokenTextTable& texts, UserFuncFile* userFunctions,
+             RecordedPositions& positions, SourceCopyWriter* copyWriter)
+    : diagnostics_(diagnostics),
+      out_(out),
+      texts_(texts),
+      userFunctions_(userFunctions),
+      positions_(positions),
+      copyWriter_(copyWriter) {}
+
+void Lexer::run(std::unique_ptr<InputSource> mainFile, TokenSink& sink) {
+  diagnostics_.position() = {mainFile->fileIndex(), 1, 1};
+  current_ = mainFile.get();
+  sources_.push_back(std::move(mainFile));
+  while (!sink.finished()) {
+    const Token token = next();
+    sink.pushToken(token.code, token.value);
+    if (token.code == kTokenEndOfInput) break;
+  }
+  sources_.clear();
+  includerPositions_.clear();
+  current_ = nullptr;
+}
+
+Lexer::Token Lexer::next() {
+  for (;;) {
+    if (peek() == InputSource::kEnd) {
+      if (sources_.size() == 1) return {kTokenEndOfInput, nullptr};
+      finishIncludedFile();
+      continue;
+    }
+    lexeme_.clear();
+    unitIsString_ = false;
+    const TokenText* value = nullptr;
+    const int code = scanUnit(value);
+    if (copyWriter_ && !lexeme_.empty()) emitCopy(lexeme_, unitIsString_);
+    if (code != kNoToken) return {code, value};
+  }
+}
+
+int Lexer::scanUnit(const TokenText*& value) {
+  const SourcePosition start = diagnostics_.position();
+  const int c = peek();
+  if (isWhite(c)) {
+    while (isWhite(peek())) consume();
+    return kNoToken;
+  }
+  if (isNameStart(c)) return scanName(start, value);
+  if (isDigit(c)) return scanNumber(start, value);
+  if (c == '"' || c == '\'') return scanString(start, value);
+  consume();
+  switch (c) {
+    case ';':
+      return kNoToken;  // ignored everywhere
+    case '(':
+      return kTokenLeftParen;
+    case ')':
+      return kTokenRightParen;
+    case '[':
+      return kTokenLeftBracket;
+    case ']':
+      return kTokenRightBracket;
+    case '{':
+      return kTokenLeftBrace;
+    case '}':
+      return kTokenRightBrace;
+    case ',':
+      return kTokenComma;
+    case ':':
+      return kTokenColon;
+    case '*':
+      return kTokenStar;
+    case '.':
+      if (peek() != '.') return kTokenDot;
+      consume();
+      return kTokenDotDot;
+    case '+':
+      if (peek() != '+') return kTokenPlus;
+      consume();
+      return kTokenPlusPlus;
+    case '-':
+      if (peek() != '-') return kTokenMinus;
+      consume();
+      return kTokenMinusMinus;
+    case '=':
+      if (peek() != '=') return kTokenAssign;
+      consume();
+      return kTokenEqual;
+    case '<':
+      if (peek() == '=') {
+        consume();
+        return kTokenLessEqual;
+      }
+      if (peek() == '>') {
+        consume();
+        return kTokenNotEqual;
+      }
+      return kTokenLess;
+    case '>':
+      if (peek() != '=') return kTokenGreater;
+      consume();
+      return kTokenGreaterEqual;
+    case '/':
+      if (peek() == '/') return scanLineComment();
+      if (peek() == '*') return scanBlockComment();
+      return kTokenSlash;
+    case '!':
+      return scanBang();
+    case '#':
+      return scanInclude();
+    default:
+      return kTokenBadCharacter;  // control characters, $ % & ? @ \ ^ ` | ~ and 127
+  }
+}
+
+// letter or "_", then letters, digits and "_": a keyword or a name; the word
+// userfunc followed by white space starts a user function.
+int Lexer::scanName(const SourcePosition& start, const TokenText*& value) {
+  while (isNameChar(peek())) consume();
+  if (isWhite(peek()) && equalsIgnoringCase(lexeme_, "userfunc")) return scanUserFunction(start);
+  const TokenText& entry = texts_.lookup(lexeme_, kTokenIdent);
+  record(entry.kind, start);
+  if (entry.kind == kTokenIdent) value = &entry;
+  return entry.kind;
+}
+
+int Lexer::scanNumber(const SourcePosition& start, const TokenText*& value) {
+  while (isDigit(peek())) consume();
+  const TokenText& entry = texts_.lookup(lexeme_, kTokenNumber);
+  record(entry.kind, start);
+  value = &entry;
+  return entry.kind;
+}
+
+// A string between double or single quotes: characters of code 32 and above
+// and line breaks; no escapes.
+int Lexer::scanString(const SourcePosition& start, const TokenText*& value) {
+  const int quote = peek();
+  escapesCountOne_ = true;
+  consume();
+  for (;;) {
+    const int c = peek();
+    if (c == quote) break;
+    if (c == InputSource::kEnd || (c < 32 && c != '\n')) return lexicalError();
+    consume();
+  }
+  consume();
+  escapesCountOne_ = false;
+  unitIsString_ = true;
+  const TokenText& entry = texts_.lookup(lexeme_, kTokenStringLiteral);
+  record(entry.kind, start);
+  value = &entry;
+  return entry.kind;
+}
+
+// "//" up to and including the line break; a file that ends first is an error.
+int Lexer::scanLineComment() {
+  for (int c = peek(); c != '\n'; c = peek()) {
+    if (c == InputSource::kEnd) return lexicalError();
+    consume();
+  }
+  consume();
+  return kNoToken;
+}
+
+// "/*" ... "*/", not nested.
+int Lexer::scanBlockComment() {
+  consume();  // the "*"
+  for (;;) {
+    const int c = peek();
+    if (c == InputSource::kEnd) return lexicalError();
+    consume();
+    if (c == '*' && peek() == '/') {
+      consume();
+      return kNoToken;
+    }
+  }
+}
+
+// "!=" (the same operator as "<>"), or a compile-time message: !!"text".
+int Lexer::scanBang() {
+  if (peek() == '=') {
+    consume();
+    return kTokenNotEqual;
+  }
+  if (peek() != '!') return lexicalError();
+  consume();
+  if (peek() != '"') return lexicalError();
+  escapesCountOne_ = true;
+  consume();
+  for (int c = peek(); c != '"'; c = peek()) {
+    if (!isPrintable(c)) return lexicalError();
+    consume();
+  }
+  consume();
+  escapesCountOne_ = false;
+  out_ << std::string_view(lexeme_).substr(3, lexeme_.size() - 4) << '\n';
+  return kNoToken;
+}
+
+// #include "path": the word in any case, blanks or line breaks (no tabs),
+// and a quoted path of printable characters other than blank, *, ? and ".
+int Lexer::scanInclude() {
+  for (const char letter : std::string_view("include")) {
+    if (std::tolower(peek()) != letter || !isLetter(peek())) return lexicalError();
+    consume();
+  }
+  if (peek() != ' ' && peek() != '\n') return lexicalError();
+  while (peek() == ' ' || peek() == '\n') consume();
+  if (peek() != '"') return lexicalError();
+  consume();
+  const std::size_t pathStart = lexeme_.size();
+  for (int c = peek(); c > ' ' && c <= '~' && c != '*' && c != '?' && c != '"'; c = peek()) consume();
+  if (peek() != '"') return lexicalError();
+  const std::string path = decodeSourceText(std::string_view(lexeme_).substr(pathStart));
+  consume();
+  // The directive belongs to the includer's copy, before the included text.
+  if (copyWriter_) emitCopy(lexeme_, false);
+  lexeme_.clear();
+  openIncludedFile(path);
+  return kNoToken;
+}
+
+void Lexer::openIncludedFile(const std::string& path) {
+  out_ << "Opening: " << path << '\n';
+  std::unique_ptr<InputSource> source = InputSource::open(path, diagnostics_.fileCount());
+  if (!source) {
+    diagnostics_.reportMessage(Severity::Warning, 34, {path});
+    return;
+  }
+  diagnostics_.addFile(path);
+  includerPositions_.push_back(diagnostics_.position());
+  diagnostics_.position() = {source->fileIndex(), 1, 1};
+  current_ = source.get();
+  sources_.push_back(std::move(source));
+}
+
+void Lexer::finishIncludedFile() {
+  if (copyWriter_) copyWriter_->endIncludedFile(current_->copy());
+  sources_.pop_back();
+  current_ = sources_.back().get();
+  diagnostics_.position() = includerPositions_.back();
+  includerPositions_.pop_back();
+}
+
+// userfunc NAME [ ( TYPE NAME { , TYPE NAME } ) ] line break, the body, and
+// END USERFUNC. The body may hold END USE only as the start of its
+// terminator; an E right after another E does not start one.
+int Lexer::scanUserFunction(const SourcePosition& start) {
+  while (isWhite(peek())) consume();
+  if (!isNameStart(peek())) return lexicalError();
+  while (isNameChar(peek())) consume();
+  skipBlanks();
+  if (peek() == '(') {
+    consume();
+    skipBlanks();
+    if (peek() == ')') {
+      consume();
+    } else {
+      for (;;) {
+        if (!scanParameterType()) return lexicalError();
+        if (peek() != ' ' && peek() != '\t') return lexicalError();
+        skipBlanks();
+        if (!isNameStart(peek())) return lexicalError();
+        while (isNameChar(peek())) consume();
+        skipBlanks();
+        if (peek() == ')') {
+          consume();
+          break;
+        }
+        if (peek() != ',') return lexicalError();
+        consume();
+        skipBlanks();
+      }
+    }
+    skipBlanks();
+  }
+  if (peek() != '\n') return lexicalError();
+  consume();
+
+  constexpr std::string_view kTerminator = "END USERFUNC";
+  constexpr std::size_t kEndUse = 7;  // "END USE": from here on only the terminator may follow
+  std::size_t matched = 0;
+  while (matched < kTerminator.size()) {
+    const int c = peek();
+    if (c == InputSource::kEnd) return lexicalError();
+    if (upper(c) == kTerminator[matched]) {
+      ++matched;
+    } else if (matched >= kEndUse) {
+      return lexicalError();
+    } else {
+      matched = (upper(c) == 'E' && matched != 1) ? 1 : 0;
+    }
+    consume();
+  }
+
+  record(kTokenUserFuncBody, start);
+  if (userFunctions_) userFunctions_->copyFunction(lexeme_);
+  return kTokenUserFuncBody;
+}
+
+// One of the type words INT, FLAG and STRING, in any case.
+bool Lexer::scanParameterType() {
+  constexpr std::array<std::string_view, 3> kTypes = {"INT", "FLAG", "STRING"};
+  std::string word;
+  for (;;) {
+    const int c = upper(peek());
+    bool continues = false;
+    for (const std::string_view type : kTypes) {
+      if (type.size() > word.size() && type.starts_with(word) && type[word.size()] == c) continues = true;
+    }
+    if (!continues) {
+      for (const std::string_view type : kTypes) {
+        if (type == word) return true;
+      }
+      return false;
+    }
+    word += static_cast<char>(c);
+    consume();
+  }
+}
+
+// Message 110 with the character scanning stopped at and the text read so
+// far; the caller pushes the lexical-error token. Scanning starts again at
+// this character, or after it when nothing was read.
+int Lexer::lexicalError() {
+  const int c = peek();
+  const char shown = c == InputSource::kEnd ? '\0' : static_cast<char>(c);
+  escapesCountOne_ = false;
+  inEscapePair_ = false;
+  diagnostics_.issueSystem(kLexicalError, {shown, std::string_view(lexeme_)});
+  if (lexeme_.empty() && c != InputSource::kEnd) consume();
+  return kTokenLexicalError;
+}
+
+void Lexer::emitCopy(std::string_view text, bool isString) {
+  std::ofstream& copy = current_->copy();
+  if (isString) {
+    copyWriter_->writeString(copy, text);
+  } else {
+    copyWriter_->writeToken(copy, text);
+  }
+}
+
+void Lexer::consume() {
+  const int c = peek();
+  current_->advance();
+  lexeme_ += static_cast<char>(c);
+  SourcePosition& position = diagnostics_.position();
+  if (c == '\n') {
+    ++position.line;
+    position.column = 1;
+  } else if (c == '\t') {
+    position.column += 8 - (position.column - 1) % 8;  // to the next column 8k + 1
+  } else if (inEscapePair_) {
+    inEscapePair_ = false;
+  } else {
+    ++position.column;
+    inEscapePair_ = escapesCountOne_ && isEscapeLead(c);
+  }
+}
+
+void Lexer::skipBlanks() {
+  while (peek() == ' ' || peek() == '\t') consume();
+}
+
+}  // namespace varn

@@ -1,0 +1,82 @@
+// The VARN lexer: a scanner that reads the escape-encoded characters of the
+// input files, takes the longest token at each point without ever backing up,
+// and pushes every token into its sink the moment it has it. It also handles
+// include directives, compile-time messages, user functions (copied into
+// "UserFunc.Inc" on the spot), lexical errors, the current source position
+// and the positions the tree builder takes for its nodes.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "compiler/driver/diagnostics.h"
+#include "compiler/driver/source_position.h"
+#include "compiler/frontend/input_source.h"
+#include "compiler/frontend/source_copy.h"
+#include "compiler/frontend/token_sink.h"
+#include "compiler/frontend/token_text_table.h"
+#include "compiler/frontend/user_func_file.h"
+
+namespace varn {
+
+class Lexer {
+ public:
+  // `userFunctions` receives each user function (may be null); `copyWriter`
+  // is set in extract-strings mode only.
+  Lexer(Diagnostics& diagnostics, std::ostream& out, TokenTextTable& texts, UserFuncFile* userFunctions,
+        RecordedPositions& positions, SourceCopyWriter* copyWriter);
+
+  // Scans `mainFile` with everything it includes, pushing each token into
+  // `sink`, and ends with the end-of-input token; stops early when the sink
+  // is finished. The main file's position starts at line 1, column 1.
+  void run(std::unique_ptr<InputSource> mainFile, TokenSink& sink);
+
+ private:
+  static constexpr int kNoToken = -1;
+
+  struct Token {
+    int code;
+    const TokenText* value;
+  };
+
+  Token next();
+  int scanUnit(const TokenText*& value);
+  int scanName(const SourcePosition& start, const TokenText*& value);
+  int scanNumber(const SourcePosition& start, const TokenText*& value);
+  int scanString(const SourcePosition& start, const TokenText*& value);
+  int scanLineComment();
+  int scanBlockComment();
+  int scanBang();
+  int scanInclude();
+  int scanUserFunction(const SourcePosition& start);
+  bool scanParameterType();
+  int lexicalError();
+
+  void openIncludedFile(const std::string& path);
+  void finishIncludedFile();
+  void emitCopy(std::string_view text, bool isString);
+
+  int peek() { return current_->peek(); }
+  void consume();
+  void skipBlanks();
+  void record(int kind, const SourcePosition& start) { positions_.push_back({kind, start}); }
+
+  Diagnostics& diagnostics_;
+  std::ostream& out_;
+  TokenTextTable& texts_;
+  UserFuncFile* userFunctions_;
+  RecordedPositions& positions_;
+  SourceCopyWriter* copyWriter_;
+
+  std::vector<std::unique_ptr<InputSource>> sources_;  // the main file, then the open includes
+  std::vector<SourcePosition> includerPositions_;      // where each includer resumes
+  InputSource* current_ = nullptr;
+  std::string lexeme_;            // the characters of the unit being scanned
+  bool unitIsString_ = false;     // the unit is a string literal (for the source copy)
+  bool escapesCountOne_ = false;  // in a string or message an escape pair takes one column
+  bool inEscapePair_ = false;     // the next character ends an escape pair
+};
+
+}  // namespace varn
