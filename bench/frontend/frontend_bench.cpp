@@ -46,7 +46,8 @@ void BM_FrontEnd(benchmark::State& state) {
     settings.outputBaseName = "bench";
     varn::GrammarActions actions;
     bool accepted = false;
-    varn::FrontEnd frontEnd(diagnostics, out, settings, actions, [&] { accepted = true; });
+    varn::RecordedPositions positions;
+    varn::FrontEnd frontEnd(diagnostics, out, settings, actions, positions, [&] { accepted = true; });
     auto input = varn::InputSource::open("bench.a", diagnostics.addFile("bench.a"));
     frontEnd.run(std::move(input));
     if (!accepted || diagnostics.errorFlag()) {

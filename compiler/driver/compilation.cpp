@@ -7,7 +7,8 @@
 
 namespace varn {
 
-Compilation::Compilation(std::ostream& out) : out_(out), diagnostics_(out) {}
+Compilation::Compilation(std::ostream& out)
+    : out_(out), diagnostics_(out), tree_(diagnostics_, recordedPositions_), treeBuilder_(tree_) {}
 
 Compilation::~Compilation() = default;
 
@@ -34,7 +35,11 @@ int Compilation::run(std::vector<std::string> args) {
     // The keyword table, the lexer and the parser, then "UserFunc.Inc" with
     // its prologue. The bottom entry of the syntax-assist stack is the
     // diagnostics object's own.
-    frontEnd_ = std::make_unique<FrontEnd>(diagnostics_, out_, settings_, grammarActions_, [this] { runPhases(); });
+    frontEnd_ = std::make_unique<FrontEnd>(diagnostics_, out_, settings_, treeBuilder_, recordedPositions_,
+                                           [this] { runPhases(); });
+    // The numbering of the previous run, then the predeclared names.
+    if (settings_.compatibilityMode) tree_.loadTables(".");
+    tree_.predeclareNames();
     // Parsing: the front end scans the input and feeds the parser, whose start
     // rule runs the phase sequence.
     frontEnd_->run(std::move(input_));
@@ -71,6 +76,8 @@ void Compilation::runPhases() {
     userFunctions.writeEpilogue();
     userFunctions.close();
   }
+  // Last of all, the numbering is kept for the next run.
+  tree_.saveTables(".");
 }
 
 void Compilation::printSummary() {

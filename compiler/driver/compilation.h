@@ -13,6 +13,8 @@
 #include "compiler/frontend/front_end.h"
 #include "compiler/frontend/grammar_actions.h"
 #include "compiler/frontend/input_source.h"
+#include "compiler/tree/tree_builder.h"
+#include "compiler/tree/tree_context.h"
 
 namespace varn {
 
@@ -28,6 +30,7 @@ class Compilation {
   std::ostream& out() { return out_; }
   // Null until the command line has been read.
   FrontEnd* frontEnd() { return frontEnd_.get(); }
+  TreeContext& tree() { return tree_; }
 
   // Runs the whole compilation for the arguments (without the program name)
   // and returns the exit status.
@@ -44,7 +47,10 @@ class Compilation {
   CompilationSettings settings_;
   Diagnostics diagnostics_;
   std::unique_ptr<InputSource> input_;  // until the lexer takes it
-  GrammarActions grammarActions_;       // the tree builder's hooks
+  RecordedPositions recordedPositions_;  // pushed by the lexer, popped by the tree builder
+  // The roots and the initial block exist before the command line is read.
+  TreeContext tree_;
+  TreeBuilder treeBuilder_;  // the grammar's hooks
   std::unique_ptr<FrontEnd> frontEnd_;
 };
 

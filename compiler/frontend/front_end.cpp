@@ -8,11 +8,13 @@
 namespace varn {
 
 FrontEnd::FrontEnd(Diagnostics& diagnostics, std::ostream& out, const CompilationSettings& settings,
-                   GrammarActions& actions, std::function<void()> onProgramAccepted)
+                   GrammarActions& actions, RecordedPositions& recordedPositions,
+                   std::function<void()> onProgramAccepted)
     : diagnostics_(diagnostics),
       out_(out),
       extractStrings_(settings.extractStrings),
       tokenTexts_(diagnostics),
+      recordedPositions_(recordedPositions),
       parser_(diagnostics, actions, std::move(onProgramAccepted)),
       userFunctions_(diagnostics, settings.outputBaseName) {}
 

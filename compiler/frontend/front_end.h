@@ -25,8 +25,10 @@ class FrontEnd {
  public:
   // Creates "UserFunc.Inc" in the working directory and writes its prologue
   // (a file that cannot be created ends the run).
+  // The recorded token positions belong to the compilation: the tree builder
+  // pops them while the lexer pushes.
   FrontEnd(Diagnostics& diagnostics, std::ostream& out, const CompilationSettings& settings, GrammarActions& actions,
-           std::function<void()> onProgramAccepted);
+           RecordedPositions& recordedPositions, std::function<void()> onProgramAccepted);
 
   // Lexes and parses the main input file and the files it includes.
   void run(std::unique_ptr<InputSource> mainInput);
@@ -45,7 +47,7 @@ class FrontEnd {
   std::ostream& out_;
   bool extractStrings_;
   TokenTextTable tokenTexts_;
-  RecordedPositions recordedPositions_;
+  RecordedPositions& recordedPositions_;
   Parser parser_;
   UserFuncFile userFunctions_;
   SourceCopyWriter plainCopyWriter_;
