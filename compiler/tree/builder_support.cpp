@@ -3,15 +3,14 @@
 #include "compiler/tree/builder_support.h"
 
 #include <limits>
+#include <string>
 
 #include "compiler/frontend/token_codes.h"
 #include "compiler/frontend/token_text_table.h"
 
 namespace varn {
 
-bool itemIs(const RuleItems& rule, int i, int kind) {
-  return i >= 1 && i <= rule.count() && rule.kind(i) == kind;
-}
+bool itemIs(const RuleItems& rule, int i, int kind) { return i >= 1 && i <= rule.count() && rule.kind(i) == kind; }
 
 int findItem(const RuleItems& rule, int kind, int from) {
   const int count = rule.count();
@@ -38,15 +37,24 @@ void clearResult(RuleItems& rule) { rule.result() = Value{}; }
 
 bool buildingStopped(TreeContext& ctx) { return ctx.diagnostics().errorFlag(); }
 
+CNode* openedAt(TreeContext& ctx, CNode* node, int key) {
+  node->setOpenPosition(ctx, key);
+  return node;
+}
+
 DottedNames readDottedNames(const RuleItems& rule, int first) {
   DottedNames path;
   const int count = rule.count();
+  bool nameExpected = true;
   int i = first;
   for (; i <= count; ++i) {
     const int kind = rule.kind(i);
-    if (kind == kTokenIdent) {
+    if (nameExpected && kind == kTokenIdent) {
       path.names.push_back(itemText(rule, i));
-    } else if (kind != kTokenDot) {
+      nameExpected = false;
+    } else if (!nameExpected && kind == kTokenDot) {
+      nameExpected = true;
+    } else {
       break;
     }
   }
@@ -92,6 +100,35 @@ std::int32_t numberValue(TreeContext& ctx, std::string_view digits) {
     }
   }
   return static_cast<std::int32_t>(value);
+}
+
+CNode* arrayElement(TreeContext& ctx, std::string_view name, CTreeItem* index) {
+  CNode* array = ctx.findArray(name);
+  if (array->kind == NodeKind::FlagArray || array->kind == NodeKind::ExternFlagArray) {
+    return ctx.make<CSlice>(array, index);
+  }
+  return ctx.make<CStringSlice>(array, index);
+}
+
+CNode* arithmetic(TreeContext& ctx, int operatorToken, CTreeItem* left, CTreeItem* right) {
+  switch (operatorToken) {
+    case kTokenMinus:
+      return ctx.make<CSub>(left, right);
+    case kTokenStar:
+      return ctx.make<CMul>(left, right);
+    case kTokenSlash:
+      return ctx.make<CDiv>(left, right);
+    default:
+      return ctx.make<CAdd>(left, right);
+  }
+}
+
+bool isTimerToken(int kind) { return kind >= kTokenTimer9 && kind <= kTokenTimer; }
+
+std::string timerEventName(int kind) {
+  // TIMER1 ... TIMER9 have the codes just below TIMER, in reverse order.
+  if (kind == kTokenTimer) return "T";
+  return "T" + std::to_string(kTokenTimer - kind);
 }
 
 CSequence* sequenceOfItems(TreeContext& ctx, const RuleItems& rule, int first, int last) {

@@ -33,6 +33,9 @@ void setResult(RuleItems& rule, CTreeItem* item);
 void clearResult(RuleItems& rule);
 // True once an error has been reported: actions then build nothing.
 bool buildingStopped(TreeContext& ctx);
+// Gives node the opening position recorded under key (setOpenPosition) and
+// returns it.
+CNode* openedAt(TreeContext& ctx, CNode* node, int key);
 
 // --- dotted paths ---
 // The names of a dotted path read from item `first` on: every IDENT of the
@@ -41,6 +44,7 @@ struct DottedNames {
   std::vector<std::string_view> names;
   int next = 0;
 };
+// A name directly after a name ends the run (HAS a.b c: a, b).
 DottedNames readDottedNames(const RuleItems& rule, int first);
 
 // A list or value named by the whole path: a CIdent of the first name, then
@@ -64,6 +68,16 @@ std::string quoted(std::string_view name);
 // The decimal value of a NUMBER token. Values past the 32-bit range are
 // reported and held at its top.
 std::int32_t numberValue(TreeContext& ctx, std::string_view digits);
+
+// --- nodes several rules build ---
+// The element name[index]: a CSlice when the array findArray gives is a flag
+// array or an external flag array, else a CStringSlice.
+CNode* arrayElement(TreeContext& ctx, std::string_view name, CTreeItem* index);
+// CAdd, CSub, CMul or CDiv for the operator token "+", "-", "*" or "/".
+CNode* arithmetic(TreeContext& ctx, int operatorToken, CTreeItem* left, CTreeItem* right);
+// TIMER and TIMER1 to TIMER9, and the names of their events: "T", "T1" ... "T9".
+bool isTimerToken(int kind);
+std::string timerEventName(int kind);
 
 // --- sequences ---
 // A new sequence of the values of the nonterminal items in [first, last], in
