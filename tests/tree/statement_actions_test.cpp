@@ -303,6 +303,8 @@ TEST(StatementShapes, DialogueAndRooms) {
       {"STOP CHAT IMMED", "<EndChat>"},
       {"STOP CHAT IMM", "<EndChat>"},
       {"ENTER hall", "CEnterRoom hall"},
+      // The condition has been identified in attribute mode; identify still
+      // returns every node as it is, so the condition keeps its shape here.
       {"ROOM CHECK (lamp == 1) CALL hall", "CRoomCheck(hall, [CEqual(CIdent lamp, CInteg 1)])"},
       {"ROOM CHECK () CALL hall", "CRoomCheck(hall, [])"},
   });
