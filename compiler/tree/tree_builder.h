@@ -24,9 +24,47 @@ class TreeBuilder final : public GrammarActions {
   // ------------------------------------------------------------------
   // Statements, conditions and expressions (statement_actions.cpp)
   // ------------------------------------------------------------------
-
-
-
+  // Statements (statement_actions.cpp). The hooks left out build nothing at
+  // their point: the rule keeps the value of its first item.
+  void statement(RuleItems& rule) override;
+  void ifStatement(RuleItems& rule) override;
+  void switchStatement(RuleItems& rule) override;
+  void whenClause(RuleItems& rule) override;
+  void rangeItem(RuleItems& rule) override;
+  void forStatement(RuleItems& rule) override;
+  void onEvent(RuleItems& rule) override;
+  void roomCheck(RuleItems& rule) override;
+  void simpleStatement(RuleItems& rule) override;
+  void assignment(RuleItems& rule) override;
+  void increment(RuleItems& rule) override;
+  void decrement(RuleItems& rule) override;
+  void call(RuleItems& rule) override;
+  void methodCall(RuleItems& rule) override;
+  void changeInternals(RuleItems& rule) override;
+  void addAttribute(RuleItems& rule) override;
+  void deleteAttribute(RuleItems& rule) override;
+  void copyObject(RuleItems& rule) override;
+  void addMethod(RuleItems& rule) override;
+  void deleteMethod(RuleItems& rule) override;
+  void throwStatement(RuleItems& rule) override;
+  // Lists (list_actions.cpp).
+  void listAdd(RuleItems& rule) override;
+  void listSet(RuleItems& rule) override;
+  void listReplace(RuleItems& rule) override;
+  void listDelete(RuleItems& rule) override;
+  void listQuery(RuleItems& rule) override;
+  void listIterate(RuleItems& rule) override;
+  void listItem(RuleItems& rule) override;
+  // Values, expressions and conditions (expression_actions.cpp).
+  void value(RuleItems& rule) override;
+  void stringTerm(RuleItems& rule) override;
+  void expression(RuleItems& rule) override;
+  void solve(RuleItems& rule) override;
+  void roomSelector(RuleItems& rule) override;
+  void roomCondition(RuleItems& rule) override;
+  void isType(RuleItems& rule) override;
+  void condition(RuleItems& rule) override;
+  void eventCondition(RuleItems& rule) override;
 
   // ------------------------------------------------------------------
 
