@@ -37,6 +37,7 @@ int Compilation::run(std::vector<std::string> args) {
     // diagnostics object's own.
     frontEnd_ = std::make_unique<FrontEnd>(diagnostics_, out_, settings_, treeBuilder_, recordedPositions_,
                                            [this] { runPhases(); });
+    treeBuilder_.setUserFunctions(&frontEnd_->userFunctions());
     // The numbering of the previous run, then the predeclared names.
     if (settings_.compatibilityMode) tree_.loadTables(".");
     tree_.predeclareNames();
