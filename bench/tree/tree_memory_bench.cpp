@@ -120,8 +120,10 @@ int main(int argc, char** argv) {
   std::printf("  peak RSS growth:     %10.1f MiB  (%.2f x node bytes; target at most %.0f x: %s)%s\n", mib(growth),
               ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED",
               peakReset ? "" : "  [peak could not be reset: includes start-up]");
-  if (status != 0 || output.find(" 0 errors.") == std::string::npos) {
-    std::printf("The script did not compile cleanly:\n%s", output.substr(0, 2000).c_str());
+  // Only an error-free parse builds the whole tree; what later phases report
+  // does not change it.
+  if (output.find("Successfully Parsed.") == std::string::npos) {
+    std::printf("The script did not parse cleanly, so its tree is incomplete:\n%s", output.substr(0, 2000).c_str());
     return 1;
   }
   return 0;

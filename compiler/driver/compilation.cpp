@@ -56,6 +56,8 @@ void Compilation::runPhases() {
   diagnostics_.popAssist(1);
   if (!diagnostics_.errorFlag()) {
     out_ << "Successfully Parsed.\n";
+    // opening the output file set, which appends InitialBlock and then
+    // ErrorBlock (the default one when the script has none) to ProgramTree
     // identification of the three roots
     if (!diagnostics_.errorFlag()) {
       out_ << "Identification Passed\n";
