@@ -425,7 +425,8 @@ void TreeBuilder::topDeclaration(RuleItems& rule) {
 }
 
 // user-function -> USERFUNC-BODY: the lexer has copied it and left its name
-// and parameter count with the "UserFunc.Inc" writer.
+// and parameter count with the "UserFunc.Inc" writer (a builder run without
+// one cannot name the function and builds nothing).
 void TreeBuilder::userFunction(RuleItems& rule) {
   if (!building(tree_) || !userFunctions_) {
     clearResult(rule);
