@@ -37,6 +37,7 @@ int Compilation::run(std::vector<std::string> args) {
     // diagnostics object's own.
     frontEnd_ = std::make_unique<FrontEnd>(diagnostics_, out_, settings_, treeBuilder_, recordedPositions_,
                                            [this] { runPhases(); });
+    treeBuilder_.setUserFunctions(&frontEnd_->userFunctions());
     // The numbering of the previous run, then the predeclared names.
     if (settings_.compatibilityMode) tree_.loadTables(".");
     tree_.predeclareNames();
@@ -55,6 +56,8 @@ void Compilation::runPhases() {
   diagnostics_.popAssist(1);
   if (!diagnostics_.errorFlag()) {
     out_ << "Successfully Parsed.\n";
+    // opening the output file set, which appends InitialBlock and then
+    // ErrorBlock (the default one when the script has none) to ProgramTree
     // identification of the three roots
     if (!diagnostics_.errorFlag()) {
       out_ << "Identification Passed\n";

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "compiler/frontend/grammar_actions.h"
+#include "compiler/frontend/user_func_file.h"
 #include "compiler/tree/tree_context.h"
 
 namespace varn {
@@ -18,9 +19,56 @@ class TreeBuilder final : public GrammarActions {
   // Program structure and declarations (declaration_actions.cpp)
   // ------------------------------------------------------------------
 
+  // The lexer leaves the name and parameter count of the user function it has
+  // just copied in the front end's "UserFunc.Inc" writer; the driver hands it
+  // over once the front end exists.
+  void setUserFunctions(const UserFuncFile* file) { userFunctions_ = file; }
 
+  // program, its blocks and rooms. The hooks left out (the heads of the
+  // blocks, the room's members, the END of a room) build nothing.
+  void programDeclaration(RuleItems& rule) override;
+  void program(RuleItems& rule) override;
+  void topDeclaration(RuleItems& rule) override;
+  void userFunction(RuleItems& rule) override;
+  void initialBlock(RuleItems& rule) override;
+  void errorBlock(RuleItems& rule) override;
+  void roomName(RuleItems& rule) override;
+  void roomInitialStatement(RuleItems& rule) override;
+  void roomDeclaration(RuleItems& rule) override;
 
+  // declarations
+  void declaration(RuleItems& rule) override;
+  void phraseOrChoice(RuleItems& rule) override;
+  void sectionDeclaration(RuleItems& rule) override;
+  void conversationName(RuleItems& rule) override;
+  void conversationDeclaration(RuleItems& rule) override;
+  void phraseName(RuleItems& rule) override;
+  void phraseHead(RuleItems& rule) override;
+  void phraseDeclaration(RuleItems& rule) override;
+  void choiceName(RuleItems& rule) override;
+  void choiceHead(RuleItems& rule) override;
+  void choiceDeclaration(RuleItems& rule) override;
+  void objectReferenceDeclaration(RuleItems& rule) override;
+  void objectName(RuleItems& rule) override;
+  void objectAfterMember(RuleItems& rule) override;
+  void objectInitial(RuleItems& rule) override;
+  void objectInitialStatement(RuleItems& rule) override;
+  void objectInitialEnd(RuleItems& rule) override;
+  void objectDeclaration(RuleItems& rule) override;
+  void objectMember(RuleItems& rule) override;
+  void constDeclaration(RuleItems& rule) override;
+  void flagDeclaration(RuleItems& rule) override;
+  void functionReference(RuleItems& rule) override;
+  void localDeclaration(RuleItems& rule) override;
+  void internalDeclaration(RuleItems& rule) override;
 
+ private:
+  // The end of a phrase or a choice; the two differ only as the arguments say.
+  void finishPhrase(RuleItems& rule, int positionKey, bool closeBeforeCheck);
+
+  const UserFuncFile* userFunctions_ = nullptr;
+
+ public:
   // ------------------------------------------------------------------
   // Statements, conditions and expressions (statement_actions.cpp)
   // ------------------------------------------------------------------
