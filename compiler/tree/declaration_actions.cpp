@@ -12,6 +12,7 @@
 
 #include "compiler/frontend/token_codes.h"
 #include "compiler/frontend/token_text_table.h"
+#include "compiler/tree/builder_support.h"
 #include "compiler/tree/tree.h"
 #include "compiler/tree/tree_builder.h"
 
@@ -26,26 +27,11 @@ constexpr int kDuplicatedIdentifier = 29;
 constexpr std::int16_t kFallbackLowerBound = 0;
 constexpr std::int16_t kFallbackUpperBound = 11;
 
-// --- reading the items of a rule ---
-
-std::string_view textOf(const Item& item) {
-  return item.value.text ? std::string_view(item.value.text->text) : std::string_view();
-}
-std::string_view textAt(RuleItems& rule, int i) { return textOf(rule.item(i)); }
-CTreeItem* nodeAt(RuleItems& rule, int i) { return rule.item(i).value.node; }
-bool kindAt(RuleItems& rule, int i, int kind) { return i >= 1 && i <= rule.count() && rule.kind(i) == kind; }
-
-// The first item of that kind at or after `from`; 0 when there is none.
-int findItem(RuleItems& rule, int kind, int from = 1) {
-  for (int i = from; i <= rule.count(); ++i) {
-    if (rule.kind(i) == kind) return i;
-  }
-  return 0;
-}
+// --- reading the items of a rule (the rest is in builder_support.h) ---
 
 // The item after "=" when the rule gives a value after the item at `nameIndex`.
 std::optional<int> valueAfter(RuleItems& rule, int nameIndex) {
-  if (kindAt(rule, nameIndex + 1, kTokenAssign) && nameIndex + 2 <= rule.count()) return nameIndex + 2;
+  if (itemIs(rule, nameIndex + 1, kTokenAssign) && nameIndex + 2 <= rule.count()) return nameIndex + 2;
   return std::nullopt;
 }
 
@@ -56,15 +42,12 @@ std::string_view withoutQuotes(std::string_view literal) {
   return literal.substr(1, literal.size() - 2);
 }
 
-void setResult(RuleItems& rule, CTreeItem* node) { rule.result() = Value{nullptr, node, 0}; }
-void clearResult(RuleItems& rule) { rule.result() = Value{}; }
-
 CNode* asNode(CTreeItem* item) { return dynamic_cast<CNode*>(item); }
 
 // --- shared building steps ---
 
 // Actions that build nodes do nothing once an error has been reported.
-bool building(TreeContext& tree) { return !tree.diagnostics().errorFlag(); }
+bool building(TreeContext& tree) { return !buildingStopped(tree); }
 
 // Warning 29 when the name is already in view from the active room.
 void checkDuplicate(TreeContext& tree, std::string_view name) {
@@ -84,12 +67,7 @@ void appendInitial(TreeContext& tree, CTreeItem* statement) {
 }
 
 // A decoded string of the name in double quotes, that is the name itself.
-CString* quotedName(TreeContext& tree, std::string_view name) {
-  std::string quoted = "\"";
-  quoted += name;
-  quoted += '"';
-  return tree.make<CString>(quoted, true);
-}
+CString* quotedName(TreeContext& tree, std::string_view name) { return makeStringLiteral(tree, quoted(name)); }
 
 CString* emptyString(TreeContext& tree) { return tree.make<CString>("\"\"", true); }
 
@@ -107,7 +85,7 @@ std::string ownerQualified(const TreeContext& tree, std::string_view name) {
 // A new sequence of the items [from, to).
 CSequence* sequenceOf(TreeContext& tree, RuleItems& rule, int from, int to) {
   auto* sequence = tree.make<CSequence>();
-  for (int i = from; i < to; ++i) sequence->append(tree.arena(), nodeAt(rule, i));
+  for (int i = from; i < to; ++i) sequence->append(tree.arena(), itemNode(rule, i));
   return sequence;
 }
 
@@ -125,7 +103,7 @@ void splitBlockItems(TreeContext& tree, RuleItems& rule, int from, CSequence& bo
   const int end = endOfBody(rule, from);
   for (int i = from; i < end; ++i) {
     CSequence& target = rule.kind(i) == kSymbolInternalDeclaration ? declarations : body;
-    target.append(tree.arena(), nodeAt(rule, i));
+    target.append(tree.arena(), itemNode(rule, i));
   }
 }
 
@@ -136,7 +114,7 @@ CSequence* checkClause(TreeContext& tree, RuleItems& rule, int& closeIndex) {
   const int open = findItem(rule, kTokenLeftParen);
   closeIndex = findItem(rule, kTokenRightParen, open + 1);
   for (int i = open + 1; i < closeIndex; ++i) {
-    if (rule.kind(i) == kSymbolCondition) check->append(tree.arena(), nodeAt(rule, i));
+    if (rule.kind(i) == kSymbolCondition) check->append(tree.arena(), itemNode(rule, i));
   }
   return check;
 }
@@ -264,10 +242,10 @@ FlagForm flagFormOf(RuleItems& rule) {
 
 // DEF [EXTERN] [STRING] FLAG name ARRAY [ lower .. upper ]
 CNode* buildArray(TreeContext& tree, RuleItems& rule, const FlagForm& form) {
-  const std::string_view name = textAt(rule, form.nameIndex);
+  const std::string_view name = itemText(rule, form.nameIndex);
   const int open = findItem(rule, kTokenLeftBracket);
   const int range = findItem(rule, kTokenDotDot, open + 1);
-  const ArrayBounds bounds = foldBounds(tree, name, nodeAt(rule, open + 1), nodeAt(rule, range + 1));
+  const ArrayBounds bounds = foldBounds(tree, name, itemNode(rule, open + 1), itemNode(rule, range + 1));
   CNode* array = nullptr;
   if (form.external && form.string) {
     array = tree.make<CExternStringFlagArray>(name, bounds.lower, bounds.upper);
@@ -286,9 +264,9 @@ CNode* buildArray(TreeContext& tree, RuleItems& rule, const FlagForm& form) {
 // DEF [STRING] FLAG name [= value]: a given value is also assigned to the new
 // flag when the game starts.
 CNode* buildFlag(TreeContext& tree, RuleItems& rule, const FlagForm& form) {
-  const std::string_view name = textAt(rule, form.nameIndex);
+  const std::string_view name = itemText(rule, form.nameIndex);
   const std::optional<int> valueIndex = valueAfter(rule, form.nameIndex);
-  CTreeItem* value = valueIndex ? nodeAt(rule, *valueIndex) : tree.make<CSkip>();
+  CTreeItem* value = valueIndex ? itemNode(rule, *valueIndex) : tree.make<CSkip>();
   CNamedNode* flag = nullptr;
   if (form.string) {
     flag = tree.make<CStringFlag>(name, value, false, false);
@@ -303,7 +281,7 @@ CNode* buildFlag(TreeContext& tree, RuleItems& rule, const FlagForm& form) {
 // DEF EXTERN [STRING] FLAG name [binding] [INCLUDE file], the binding being
 // GET text SET text, BIND text, or BIND CALL GET reading-call SET writing-call.
 CNode* buildExternalFlag(TreeContext& tree, RuleItems& rule, const FlagForm& form) {
-  const std::string_view name = textAt(rule, form.nameIndex);
+  const std::string_view name = itemText(rule, form.nameIndex);
   std::optional<std::string_view> getText;
   std::optional<std::string_view> setText;
   std::optional<std::string_view> includeText;
@@ -313,15 +291,15 @@ CNode* buildExternalFlag(TreeContext& tree, RuleItems& rule, const FlagForm& for
     const int kind = rule.kind(i);
     const int next = rule.kind(i + 1);
     if (kind == kTokenGet && next == kSymbolFunctionReference) {
-      readingCall = nodeAt(rule, i + 1);
+      readingCall = itemNode(rule, i + 1);
     } else if (kind == kTokenSet && next == kSymbolFunctionReference) {
-      writingCall = nodeAt(rule, i + 1);
+      writingCall = itemNode(rule, i + 1);
     } else if ((kind == kTokenGet || kind == kTokenBind) && next == kTokenStringLiteral) {
-      getText = withoutQuotes(textAt(rule, i + 1));
+      getText = withoutQuotes(itemText(rule, i + 1));
     } else if (kind == kTokenSet && next == kTokenStringLiteral) {
-      setText = withoutQuotes(textAt(rule, i + 1));
+      setText = withoutQuotes(itemText(rule, i + 1));
     } else if (kind == kTokenInclude && next == kTokenStringLiteral) {
-      includeText = withoutQuotes(textAt(rule, i + 1));
+      includeText = withoutQuotes(itemText(rule, i + 1));
     }
   }
   if (readingCall || writingCall) {
@@ -357,7 +335,7 @@ int appendParameters(TreeContext& tree, RuleItems& rule, int open, CSequence& de
     if (rule.kind(i) == kTokenComma) continue;
     const bool isString = rule.kind(i) == kTokenString;
     if (isString) ++i;
-    declarations.append(tree.arena(), buildParameter(tree, textAt(rule, i), isString));
+    declarations.append(tree.arena(), buildParameter(tree, itemText(rule, i), isString));
   }
   return i + 1;
 }
@@ -367,16 +345,16 @@ int appendParameters(TreeContext& tree, RuleItems& rule, int open, CSequence& de
 // object's declaration, which knows its name.
 CAddAttribute* buildAttribute(TreeContext& tree, RuleItems& rule) {
   const int assign = findItem(rule, kTokenAssign);
-  const std::string_view attribute = textAt(rule, assign ? assign - 1 : rule.count());
+  const std::string_view attribute = itemText(rule, assign ? assign - 1 : rule.count());
   if (rule.kind(1) == kTokenRef) {
-    CTreeItem* target = tree.make<CRef>(tree.make<CIdent>(textAt(rule, rule.count())));
+    CTreeItem* target = tree.make<CRef>(tree.make<CIdent>(itemText(rule, rule.count())));
     return tree.make<CAddAttribute>(nullptr, target, attribute, std::int16_t{2});
   }
   if (rule.kind(1) == kTokenString) {
-    CTreeItem* value = assign ? nodeAt(rule, assign + 1) : emptyString(tree);
+    CTreeItem* value = assign ? itemNode(rule, assign + 1) : emptyString(tree);
     return tree.make<CAddAttribute>(nullptr, value, attribute, std::int16_t{1});
   }
-  CTreeItem* value = assign ? nodeAt(rule, assign + 1) : tree.make<CInteg>(0);
+  CTreeItem* value = assign ? itemNode(rule, assign + 1) : tree.make<CInteg>(0);
   return tree.make<CAddAttribute>(nullptr, value, attribute, std::int16_t{0});
 }
 
@@ -444,7 +422,7 @@ void TreeBuilder::userFunction(RuleItems& rule) {
 void TreeBuilder::initialBlock(RuleItems& rule) {
   if (building(tree_)) {
     const int end = endOfBody(rule, 2);
-    for (int i = 2; i < end; ++i) appendInitial(tree_, nodeAt(rule, i));
+    for (int i = 2; i < end; ++i) appendInitial(tree_, itemNode(rule, i));
   }
   clearResult(rule);
 }
@@ -463,7 +441,7 @@ void TreeBuilder::errorBlock(RuleItems& rule) {
 // has one scope number in every room; everything declared until the room's
 // end is made in that scope.
 void TreeBuilder::roomName(RuleItems& rule) {
-  tree_.ActiveRoom = tree_.numberDeclaration(textAt(rule, 2), NumberingSpace::RoomScope, 1);
+  tree_.ActiveRoom = tree_.numberDeclaration(itemText(rule, 2), NumberingSpace::RoomScope, 1);
 }
 
 // After each statement of the INITIAL part of a room, whatever the error flag.
@@ -481,7 +459,7 @@ void TreeBuilder::roomDeclaration(RuleItems& rule) {
     clearResult(rule);
     return;
   }
-  const std::string_view name = textAt(rule, 2);
+  const std::string_view name = itemText(rule, 2);
   auto* check = tree_.make<CSequence>();
   CTreeItem* currentRoom = tree_.make<CIdent>("CurrentRoom");
   check->append(tree_.arena(), tree_.make<CEqual>(currentRoom, quotedName(tree_, upperCase(name))));
@@ -505,7 +483,7 @@ void TreeBuilder::declaration(RuleItems& rule) {
     return;
   }
   if (rule.kind(1) != kSymbolConversationDeclaration) return;
-  if (auto* conversation = static_cast<CConversation*>(nodeAt(rule, 1))) {
+  if (auto* conversation = static_cast<CConversation*>(itemNode(rule, 1))) {
     registerDeclaration(tree_, tree_.registry.Conversations, *conversation, conversation->name);
   }
 }
@@ -537,7 +515,7 @@ void TreeBuilder::conversationName(RuleItems& rule) {
     clearResult(rule);
     return;
   }
-  const std::string_view name = textAt(rule, 2);
+  const std::string_view name = itemText(rule, 2);
   tree_.CurrentBlockName = name;
   tree_.CurrentConversation = tree_.make<CConversation>(name, nullptr, nullptr, nullptr);
   setResult(rule, tree_.CurrentConversation);
@@ -556,7 +534,7 @@ void TreeBuilder::conversationDeclaration(RuleItems& rule) {
   auto* body = tree_.make<CSequence>();
   auto* declarations = tree_.make<CSequence>();
   splitBlockItems(tree_, rule, close + 1, *body, *declarations);
-  conversation->setName(tree_, textAt(rule, 2));
+  conversation->setName(tree_, itemText(rule, 2));
   conversation->check = check;
   conversation->body = body;
   conversation->declarations = declarations;
@@ -570,7 +548,7 @@ void TreeBuilder::conversationDeclaration(RuleItems& rule) {
 // phrase-declaration: after PHRASE name, whatever the error flag. The phrase
 // takes its number under its qualified name now.
 void TreeBuilder::phraseName(RuleItems& rule) {
-  tree_.CurrentPhrase = tree_.make<CPhrase>(textAt(rule, 2), nullptr, nullptr);
+  tree_.CurrentPhrase = tree_.make<CPhrase>(itemText(rule, 2), nullptr, nullptr);
 }
 
 // phrase-declaration: after the parameter list, or the name without one.
@@ -579,7 +557,7 @@ void TreeBuilder::phraseHead(RuleItems& rule) {
     clearResult(rule);
     return;
   }
-  tree_.CurrentBlockName = textAt(rule, 2);
+  tree_.CurrentBlockName = itemText(rule, 2);
 }
 
 // phrase-declaration -> PHRASE name [ parameter-list ]
@@ -592,7 +570,7 @@ void TreeBuilder::choiceName(RuleItems& rule) {
     clearResult(rule);
     return;
   }
-  const std::string_view name = textAt(rule, 2);
+  const std::string_view name = itemText(rule, 2);
   tree_.CurrentBlockName = name;
   tree_.CurrentPhrase = tree_.make<CPhrase>(name, nullptr, nullptr);
 }
@@ -616,9 +594,9 @@ void TreeBuilder::finishPhrase(RuleItems& rule, int positionKey, bool closeBefor
   auto* body = tree_.make<CSequence>();
   auto* declarations = tree_.make<CSequence>();
   int next = 3;
-  if (kindAt(rule, 3, kTokenLeftParen)) next = appendParameters(tree_, rule, 3, *declarations);
+  if (itemIs(rule, 3, kTokenLeftParen)) next = appendParameters(tree_, rule, 3, *declarations);
   splitBlockItems(tree_, rule, next, *body, *declarations);
-  phrase->setName(tree_, ownerQualified(tree_, textAt(rule, 2)));
+  phrase->setName(tree_, ownerQualified(tree_, itemText(rule, 2)));
   phrase->body = body;
   phrase->declarations = declarations;
   if (closeBeforeCheck) tree_.CurrentPhrase = nullptr;
@@ -636,7 +614,7 @@ void TreeBuilder::objectReferenceDeclaration(RuleItems& rule) {
     clearResult(rule);
     return;
   }
-  auto* reference = tree_.make<CObjectRef>(textAt(rule, 4), false, false);
+  auto* reference = tree_.make<CObjectRef>(itemText(rule, 4), false, false);
   registerDeclaration(tree_, tree_.registry.ObjectRefs, *reference, reference->name);
   setResult(rule, reference);
 }
@@ -645,7 +623,7 @@ void TreeBuilder::objectReferenceDeclaration(RuleItems& rule) {
 // from here on; its display name is its first attribute.
 void TreeBuilder::objectName(RuleItems& rule) {
   if (!building(tree_)) return;
-  auto* object = tree_.make<CObject>(textAt(rule, 3));
+  auto* object = tree_.make<CObject>(itemText(rule, 3));
   setResult(rule, object);
   registerDeclaration(tree_, tree_.registry.Objects, *object, object->name);
   appendInitial(tree_, tree_.make<CAddAttribute>(tree_.make<CIdent>(object->name), quotedName(tree_, object->name),
@@ -667,7 +645,7 @@ void TreeBuilder::objectMember(RuleItems& rule) {
 void TreeBuilder::objectAfterMember(RuleItems& rule) {
   CNode* member = asNode(rule.last().value.node);
   if (!member) return;
-  const std::string_view owner = textAt(rule, 3);
+  const std::string_view owner = itemText(rule, 3);
   if (member->kind == NodeKind::AddAttribute) {
     auto* attribute = static_cast<CAddAttribute*>(member);
     attribute->object = tree_.make<CIdent>(owner);
@@ -712,11 +690,11 @@ void TreeBuilder::constDeclaration(RuleItems& rule) {
   }
   const bool isString = rule.kind(2) == kTokenString;
   const int nameIndex = isString ? 4 : 3;
-  const std::string_view name = textAt(rule, nameIndex);
+  const std::string_view name = itemText(rule, nameIndex);
   const std::optional<int> valueIndex = valueAfter(rule, nameIndex);
   CNode* constant = nullptr;
   if (isString) {
-    CTreeItem* value = valueIndex ? nodeAt(rule, *valueIndex) : emptyString(tree_);
+    CTreeItem* value = valueIndex ? itemNode(rule, *valueIndex) : emptyString(tree_);
     auto* stringConst = tree_.make<CStringConst>(name, value);
     registerDeclaration(tree_, tree_.registry.StringConsts, *stringConst, stringConst->name);
     stringConst->setOpenPosition(tree_, kTokenString);
@@ -724,7 +702,7 @@ void TreeBuilder::constDeclaration(RuleItems& rule) {
   } else {
     CTreeItem* value = nullptr;
     if (valueIndex) {
-      value = nodeAt(rule, *valueIndex);
+      value = itemNode(rule, *valueIndex);
     } else {
       value = tree_.make<CInteg>(tree_.numberDeclaration(name, NumberingSpace::AutoConst, 1));
     }
@@ -746,7 +724,7 @@ void TreeBuilder::flagDeclaration(RuleItems& rule) {
   CNode* declaration = nullptr;
   int positionKey = form.string ? kTokenString : kTokenFlag;
   if (form.list) {
-    auto* list = tree_.make<CListDcl>(textAt(rule, form.nameIndex), nullptr);
+    auto* list = tree_.make<CListDcl>(itemText(rule, form.nameIndex), nullptr);
     registerDeclaration(tree_, tree_.registry.Lists, *list, list->name);
     declaration = list;
     positionKey = kTokenList;
@@ -770,9 +748,9 @@ void TreeBuilder::functionReference(RuleItems& rule) {
   }
   auto* arguments = tree_.make<CSequence>();
   for (int i = 3; i <= rule.count(); ++i) {
-    if (rule.kind(i) == kSymbolValue) arguments->append(tree_.arena(), nodeAt(rule, i));
+    if (rule.kind(i) == kSymbolValue) arguments->append(tree_.arena(), itemNode(rule, i));
   }
-  auto* call = tree_.make<CCall>(tree_.make<CIdent>(textAt(rule, 1)), arguments, 0);
+  auto* call = tree_.make<CCall>(tree_.make<CIdent>(itemText(rule, 1)), arguments, 0);
   call->setOpenPosition(tree_, kTokenLeftParen);
   setResult(rule, call);
 }
@@ -787,17 +765,17 @@ void TreeBuilder::localDeclaration(RuleItems& rule) {
     return;
   }
   const int nameIndex = findItem(rule, kTokenIdent);
-  const std::string_view name = textAt(rule, nameIndex);
+  const std::string_view name = itemText(rule, nameIndex);
   const std::optional<int> valueIndex = valueAfter(rule, nameIndex);
   CNode* statement = nullptr;
   if (rule.kind(2) == kTokenObject) {
     tree_.make<CObjectRef>(name, true, true);
     if (valueIndex) {
-      CTreeItem* target = tree_.make<CRef>(tree_.make<CIdent>(textAt(rule, rule.count())));
+      CTreeItem* target = tree_.make<CRef>(tree_.make<CIdent>(itemText(rule, rule.count())));
       statement = tree_.make<CAssing>(tree_.make<CIdent>(name), target);
     }
   } else {
-    CTreeItem* value = valueIndex ? nodeAt(rule, *valueIndex) : nullptr;
+    CTreeItem* value = valueIndex ? itemNode(rule, *valueIndex) : nullptr;
     CTreeItem* initial = valueIndex ? value : tree_.make<CSkip>();
     if (rule.kind(2) == kTokenString) {
       tree_.make<CStringFlag>(name, initial, true, true);
@@ -821,9 +799,9 @@ void TreeBuilder::internalDeclaration(RuleItems& rule) {
   }
   const bool isString = rule.kind(2) == kTokenString;
   const int nameIndex = isString ? 3 : 2;
-  const std::string_view name = textAt(rule, nameIndex);
+  const std::string_view name = itemText(rule, nameIndex);
   const std::optional<int> valueIndex = valueAfter(rule, nameIndex);
-  CTreeItem* initial = valueIndex ? nodeAt(rule, *valueIndex) : tree_.make<CSkip>();
+  CTreeItem* initial = valueIndex ? itemNode(rule, *valueIndex) : tree_.make<CSkip>();
   CNode* declaration = nullptr;
   if (isString) {
     declaration = tree_.make<CStringFlag>(name, initial, true, false);
