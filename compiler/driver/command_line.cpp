@@ -41,7 +41,7 @@ enum class Option {
 };
 enum class Argument { None, Path, Number };
 
-struct OptionSpec {
+struct OptionEntry {
   Option option;
   std::string_view abbreviation;
   std::string_view name;
@@ -49,7 +49,7 @@ struct OptionSpec {
 };
 
 // Matched in this order; the first match wins.
-constexpr std::array<OptionSpec, 16> kOptions = {{
+constexpr std::array<OptionEntry, 16> kOptions = {{
     {Option::Help, "h", "help", Argument::None},
     {Option::OutputFile, "of", "outputfile", Argument::Path},
     {Option::Trace, "t", "trace", Argument::None},
@@ -68,9 +68,9 @@ constexpr std::array<OptionSpec, 16> kOptions = {{
     {Option::MinFail, "mf", "min_fail", Argument::Number},
 }};
 
-const OptionSpec* matchOption(std::string_view text) {
-  for (const OptionSpec& spec : kOptions) {
-    if (text == spec.abbreviation || text == spec.name) return &spec;
+const OptionEntry* matchOption(std::string_view text) {
+  for (const OptionEntry& entry : kOptions) {
+    if (text == entry.abbreviation || text == entry.name) return &entry;
   }
   return nullptr;
 }
@@ -156,8 +156,8 @@ void readCommandLine(std::vector<std::string>& args, CompilationSettings& settin
     for (std::size_t c = 1; c < arg.size(); ++c) {
       arg[c] = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[c])));
     }
-    const OptionSpec* spec = matchOption(std::string_view(arg).substr(1));
-    if (!spec) {
+    const OptionEntry* entry = matchOption(std::string_view(arg).substr(1));
+    if (!entry) {
       diagnostics.issueSystem(kUnknownOption, {arg});
       continue;
     }
@@ -165,14 +165,14 @@ void readCommandLine(std::vector<std::string>& args, CompilationSettings& settin
     const bool hasNext = i + 1 < args.size();
     std::string path;
     int number = 0;
-    if (spec->argument == Argument::Path) {
+    if (entry->argument == Argument::Path) {
       if (!hasNext || args[i + 1].starts_with('-')) {
         diagnostics.issueSystem(kOptionNeedsFileName, {arg});
         if (hasNext) ++i;  // the option-like argument after it is skipped unexamined
         continue;
       }
       path = args[++i];
-    } else if (spec->argument == Argument::Number) {
+    } else if (entry->argument == Argument::Number) {
       if (!hasNext) {
         diagnostics.issueSystem(kOptionNeedsNumber, {arg});
         continue;
@@ -180,7 +180,7 @@ void readCommandLine(std::vector<std::string>& args, CompilationSettings& settin
       number = readLeadingNumber(args[++i]);
     }
 
-    switch (spec->option) {
+    switch (entry->option) {
       case Option::Help:
         settings.help = true;
         return;
@@ -198,7 +198,7 @@ void readCommandLine(std::vector<std::string>& args, CompilationSettings& settin
       case Option::NoAssistFile: settings.assistFile.reset(); break;
       case Option::ErrorFile: diagnostics.setErrorFile(path); break;
       case Option::NoErrorFile: diagnostics.setErrorFile(std::nullopt); break;
-      default: applyNumber(spec->option, number, diagnostics); break;
+      default: applyNumber(entry->option, number, diagnostics); break;
     }
   }
   if (!settings.inputFile) diagnostics.issueSystem(kNoInputFile);
