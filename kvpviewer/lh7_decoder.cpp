@@ -95,7 +95,9 @@ bool Lh7Decoder::readLiteralLengths() {
       continue;
     }
     const int zeros = c == 0 ? 1 : c == 1 ? 3 + static_cast<int>(in_.getBits(4)) : 20 + static_cast<int>(in_.getBits(9));
-    if (i + zeros > n) return false;
+    // A run may pass the count (the lengths there are zero anyway), as LHA
+    // reads it; only the alphabet bounds it.
+    if (i + zeros > kLiteralSymbols) return false;
     i += zeros;
   }
   return literals_.build(lengths);

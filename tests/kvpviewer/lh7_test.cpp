@@ -244,6 +244,27 @@ TEST_F(ReaderTest, DistancesBeyondTheWindowAreDamaged) {
   }
 }
 
+// LHA reads a zero run that passes the literal count (those lengths are zero
+// anyway); only the alphabet of 510 symbols bounds it.
+TEST_F(ReaderTest, LiteralZeroRunMayPassTheCount) {
+  BitWriter b;
+  b.put(16, 1);  // one symbol in the block
+  b.put(5, 19);  // code-length code: all 19 symbols 5 bits, symbol s is the code s
+  for (int i = 0; i < 19; ++i) {
+    b.put(3, 5);
+    if (i == 2) b.put(2, 0);
+  }
+  b.put(9, 'A' + 2);                // literal count 67
+  b.put(5, 2), b.put(9, 'A' - 20);  // zeros up to 'A'
+  b.put(5, 3);                      // 'A' has length 1
+  b.put(5, 1), b.put(4, 0);         // three zeros: past the count of 67
+  b.put(5, 0), b.put(5, 0);         // position code: only 0
+  b.put(1, 0);                      // the data: 'A'
+  const Unpacked u = unpackOne(lh7Entry("Z", b.bytes(), 1));
+  EXPECT_EQ(u.status, ExtractStatus::kOk);
+  EXPECT_EQ(u.bytes, std::vector<std::uint8_t>{'A'});
+}
+
 // Hand-made headers; bits after the faulty field are left to the zero fill.
 TEST_F(ReaderTest, DamagedTablesAreRefused) {
   auto flatLengthCode = [](BitWriter& b) {  // all 19 code-length symbols 5 bits: symbol s is the code s
@@ -272,7 +293,8 @@ TEST_F(ReaderTest, DamagedTablesAreRefused) {
        }},
       {"literal count past 510", [&](BitWriter& b) { flatLengthCode(b), b.put(9, 511); }},
       {"literal single value past 509", [&](BitWriter& b) { flatLengthCode(b), b.put(9, 0), b.put(9, 510); }},
-      {"literal zero run past the count", [&](BitWriter& b) { flatLengthCode(b), b.put(9, 10), b.put(5, 2), b.put(9, 0); }},
+      {"literal zero run past the alphabet",
+       [&](BitWriter& b) { flatLengthCode(b), b.put(9, 500), b.put(5, 2), b.put(9, 511); }},
       {"literal lengths over-subscribed",
        [&](BitWriter& b) { flatLengthCode(b), b.put(9, 3), b.put(5, 3), b.put(5, 3), b.put(5, 3); }},
       {"literal code length symbol without a code",
