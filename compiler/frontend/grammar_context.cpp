@@ -53,6 +53,8 @@ void GrammarContext::clearDeclarationError() { diagnostics_.clearDeclarationErro
 
 ParserValue GrammarContext::endProgram(const ParserValue* first, const ParserValue* top) {
   program_.assign(first, top + 1);  // runs and values live on; the stack entries may not
+  const ParserValue& tail = *top;
+  programHasBlocks_ = !(tail.role == EntryRole::Items && tail.run == nullptr);
   return ParserValue{Item{kSymbolProgram, Value{}}, nullptr, EntryRole::Symbol};
 }
 
@@ -65,13 +67,23 @@ void GrammarContext::acceptProgram() {
 
 void GrammarContext::checkpointTaken() {
   diagnostics_.markAssist();
-  if (!startDepth_) startDepth_ = checkpoint_.depth();
+  if (!startDepth_) {
+    startDepth_ = checkpoint_.depth();
+    startState_ = checkpoint_.states.back();
+  }
 }
 
 void GrammarContext::noteSyntaxError() {
-  if (state_) errorDepth_ = engine::depth(state_);
+  if (!state_) return;
+  errorDepth_ = engine::depth(state_);
+  errorState_ = engine::topState(state_);
 }
 
-bool GrammarContext::errorInInitialState() const { return startDepth_ && errorDepth_ <= *startDepth_; }
+bool GrammarContext::errorInInitialState() const {
+  if (!startDepth_ || errorDepth_ != *startDepth_) return false;
+  // At that depth the parser stands either where it starts or after the
+  // reduced start rule.
+  return errorState_ == startState_ || !programHasBlocks_;
+}
 
 }  // namespace varn

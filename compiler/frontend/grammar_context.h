@@ -49,10 +49,12 @@ class GrammarContext {
   const ParserSnapshot& lastCheckpoint() const { return checkpoint_; }
 
   // Called by the engine when a token cannot be used, before the automaton
-  // unwinds: remembers how deep the parser stood.
+  // unwinds: remembers where the parser stood.
   void noteSyntaxError();
   // True when the error came while the parser stood where it starts: between
-  // top-level declarations, nothing of a declaration read yet.
+  // top-level declarations, nothing of a declaration read yet. The automaton
+  // may have reduced the start rule on the bad token; that still counts as
+  // the start unless the rule had read an INITIAL or ERROR block.
   bool errorInInitialState() const;
 
   void setEngineState(varnyypstate* state) { state_ = state; }
@@ -68,8 +70,11 @@ class GrammarContext {
   varnyypstate* state_ = nullptr;
   ParserSnapshot checkpoint_;
   std::size_t errorDepth_ = 0;
+  int errorState_ = -1;
+  bool programHasBlocks_ = false;  // the last reduced start rule read an INITIAL or ERROR block
   std::vector<ParserValue> program_;       // the start rule's entries, kept for its action
   std::optional<std::size_t> startDepth_;  // depth of the first checkpoint, taken at the program's start
+  int startState_ = -1;                    // and its top state
 };
 
 }  // namespace varn

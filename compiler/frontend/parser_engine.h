@@ -38,6 +38,8 @@ varnyypstate* create();
 void destroy(varnyypstate* state);
 PushResult push(varnyypstate* state, int token, const ParserValue& value, GrammarContext& context);
 std::size_t depth(const varnyypstate* state);
+// The automaton state on top of the stack.
+int topState(const varnyypstate* state);
 // Puts the parser back where the snapshot was taken; the next push continues there.
 void restore(varnyypstate* state, const ParserSnapshot& snapshot);
 

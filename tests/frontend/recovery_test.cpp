@@ -73,6 +73,20 @@ TEST_F(RecoveryTest, StartStateGoesOnWithTheNextToken) {
   EXPECT_EQ(more.of(Hook::flagDeclaration).size(), 1u);
 }
 
+// A bad token after the closing INITIAL block comes after the program's
+// blocks, not in the start state: the token after it (EXIT) is dropped too,
+// and parsing resumes after WAIT, the last statement of the block.
+TEST_F(RecoveryTest, AfterTheClosingBlocksTheNextTokenIsDroppedToo) {
+  HookRecorder hooks;
+  const ParseResult result = parse("INITIAL WAIT END INITIAL 5 EXIT END INITIAL", hooks);
+  EXPECT_TRUE(result.accepted);
+  EXPECT_EQ(result.output, "prog.a: Error! At 1 27 : Syntax Error.\n");
+  const auto block = hooks.of(Hook::initialBlock);
+  ASSERT_FALSE(block.empty());
+  EXPECT_EQ(block.back().kinds, (std::vector<int>{kTokenInitial, kSymbolStatement, kTokenEnd, kTokenInitial}));
+  EXPECT_EQ(hooks.of(Hook::initialBlockStatement).size(), 1u);
+}
+
 TEST_F(RecoveryTest, GivesUpAfterMoreThanThirtyErrorStepsInARow) {
   // In the start state every token is an error step: 30 are survived...
   ParseResult result = parse(repeated("5 ", 30) + "!!\"still scanning\" DEF FLAG f");
