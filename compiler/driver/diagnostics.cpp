@@ -114,6 +114,8 @@ std::optional<Diagnostics::CachedMessage> Diagnostics::readFromErrorFile(int num
   std::string text;
   while (std::getline(file, line)) {
     const bool endedByBreak = !file.eof();
+    // Read as a text file: a carriage return before the line feed is dropped.
+    if (endedByBreak && !line.empty() && line.back() == '\r') line.pop_back();
     std::size_t i = 0;
     auto readNumber = [&](long long& value) {
       while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;

@@ -147,6 +147,12 @@ TEST_F(DiagnosticsTest, ErrorFileTextsWithEscapesAndFirstLineSkipped) {
   EXPECT_EQ(diag_.highestSeverity(), 2);
 }
 
+TEST_F(DiagnosticsTest, ErrorFileWithCarriageReturnsReadsAsText) {
+  diag_.setErrorFile(writeFile("e.txt", "heading\r\n3 1 Odd option %s\r\n"));
+  diag_.issueSystem(3, {"-q"});
+  EXPECT_EQ(out_.str(), " : Error! At 0 0 :  Odd option -q\n\n");
+}
+
 TEST_F(DiagnosticsTest, LookedUpMessagesAreCachedOthersReadTheFileAgain) {
   const auto path = writeFile("e.txt", "head\n3 1 first %s\n");
   diag_.setErrorFile(path);
