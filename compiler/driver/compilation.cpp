@@ -52,23 +52,30 @@ int Compilation::run(std::vector<std::string> args) {
   }
 }
 
+// The passes (identification, simplification, restructuring, trace, code
+// generation) and the output file set are separate stages still to be built:
+// until they are, their steps only announce themselves, in their order.
 void Compilation::runPhases() {
   diagnostics_.popAssist(1);
   if (!diagnostics_.errorFlag()) {
     out_ << "Successfully Parsed.\n";
-    // opening the output file set, which appends InitialBlock and then
-    // ErrorBlock (the default one when the script has none) to ProgramTree
-    // identification of the three roots
+    // Output file set: opened here; it appends InitialBlock and then
+    // ErrorBlock (the default one when the script has none) to ProgramTree.
+    // Identification of ProgramTree, ExternReadTree and ExternWriteTree.
     if (!diagnostics_.errorFlag()) {
       out_ << "Identification Passed\n";
+      // Simplification of the same three roots.
       out_ << "Simplification Passed\n";
       out_ << "Restructuring Data...\n";
+      // Restructuring of ProgramTree.
       out_ << "Done.\n";
       if (settings_.trace) {
         out_ << "Printing Trace file...\n";
+        // The trace of ProgramTree from indentation 0.
         out_ << "Done.\n";
       }
       out_ << "Generating Code...\n";
+      // Code generation of ExternReadTree, ExternWriteTree, ProgramTree.
       out_ << "Done.\n";
     }
   }
