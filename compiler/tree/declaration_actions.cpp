@@ -82,13 +82,6 @@ std::string ownerQualified(const TreeContext& tree, std::string_view name) {
   return qualified;
 }
 
-// A new sequence of the items [from, to).
-CSequence* sequenceOf(TreeContext& tree, RuleItems& rule, int from, int to) {
-  auto* sequence = tree.make<CSequence>();
-  for (int i = from; i < to; ++i) sequence->append(tree.arena(), itemNode(rule, i));
-  return sequence;
-}
-
 // The first END (or, for a room, INITIAL) at or after `from`, else one past the last item.
 int endOfBody(RuleItems& rule, int from, bool stopAtInitial = false) {
   for (int i = from; i <= rule.count(); ++i) {
@@ -430,7 +423,7 @@ void TreeBuilder::initialBlock(RuleItems& rule) {
 // error-block -> ERROR { statement } END ERROR
 void TreeBuilder::errorBlock(RuleItems& rule) {
   if (building(tree_)) {
-    tree_.ErrorBlock = tree_.make<CError>(sequenceOf(tree_, rule, 2, endOfBody(rule, 2)));
+    tree_.ErrorBlock = tree_.make<CError>(sequenceOfItems(tree_, rule, 2, endOfBody(rule, 2) - 1));
   }
   clearResult(rule);
 }
@@ -463,7 +456,7 @@ void TreeBuilder::roomDeclaration(RuleItems& rule) {
   auto* check = tree_.make<CSequence>();
   CTreeItem* currentRoom = tree_.make<CIdent>("CurrentRoom");
   check->append(tree_.arena(), tree_.make<CEqual>(currentRoom, quotedName(tree_, upperCase(name))));
-  CSequence* body = sequenceOf(tree_, rule, 3, endOfBody(rule, 3, true));
+  CSequence* body = sequenceOfItems(tree_, rule, 3, endOfBody(rule, 3, true) - 1);
   auto* section = tree_.make<CSection>(check, body, name);
   auto* list = tree_.make<CListDcl>(name, section);
   registerDeclaration(tree_, tree_.registry.Lists, *list, list->name);
@@ -502,7 +495,7 @@ void TreeBuilder::sectionDeclaration(RuleItems& rule) {
   }
   int close = 0;
   CSequence* check = checkClause(tree_, rule, close);
-  CSequence* body = sequenceOf(tree_, rule, close + 1, endOfBody(rule, close + 1));
+  CSequence* body = sequenceOfItems(tree_, rule, close + 1, endOfBody(rule, close + 1) - 1);
   auto* section = tree_.make<CSection>(check, body, "");
   section->setOpenPosition(tree_, kTokenSection);
   setResult(rule, section);
