@@ -6,7 +6,7 @@
 // builds nothing and yields null.
 #include "compiler/frontend/token_codes.h"
 #include "compiler/tree/builder_support.h"
-#include "compiler/tree/identify_pass.h"
+#include "compiler/passes/identify_pass.h"
 #include "compiler/tree/tree_builder.h"
 
 namespace varn {

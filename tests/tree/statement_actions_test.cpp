@@ -20,7 +20,7 @@
 #include "compiler/frontend/parser.h"
 #include "compiler/frontend/token_codes.h"
 #include "compiler/frontend/token_text_table.h"
-#include "compiler/tree/identify_pass.h"
+#include "compiler/passes/identify_pass.h"
 #include "compiler/tree/tree_builder.h"
 #include "tests/tree/tree_shape.h"
 #include "tests/tree/tree_test_support.h"
