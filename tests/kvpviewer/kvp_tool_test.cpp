@@ -10,10 +10,12 @@
 
 #include "kvpviewer/safe_path.h"
 #include "tests/kvpviewer/reader_fixture.h"
-#include "tests/kvpviewer/support/gamma_encoder.h"
+#include "kvpviewer/gamma_encoder.h"
 
 namespace varn::kvptest {
 namespace {
+
+using kvp::encodeGamma;
 
 namespace fs = std::filesystem;
 
