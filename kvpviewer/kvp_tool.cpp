@@ -62,7 +62,7 @@ int runKvpTool(const std::vector<std::string>& args, std::ostream& out, std::ost
   app.set_version_flag("--version", kKvpVersion);
   app.require_subcommand(1);
   app.fallthrough();
-  app.add_option("--key", s.key, "index key in hex (default: the key this kvp was built with)");
+  CLI::Option* keyOption = app.add_option("--key", s.key, "index key in hex (default: the key this kvp was built with)");
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return std::string("kvp: ") + e.what() + "\nRun 'kvp --help' or 'kvp COMMAND --help' for usage.\n";
   });
@@ -92,7 +92,8 @@ int runKvpTool(const std::vector<std::string>& args, std::ostream& out, std::ost
       ->required();
   pack->add_option("--method", s.method, "stored, gamma or lh7 (default); an entry that does not shrink is stored")
       ->check(CLI::IsMember({"stored", "gamma", "lh7"}));
-  pack->add_option("--text", s.textPatterns, "mark entries whose names match as text (repeatable)");
+  pack->add_option("--text", s.textPatterns, "mark entries whose names match as text (repeatable)")
+      ->allow_extra_args(false);
 
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -103,7 +104,7 @@ int runKvpTool(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   std::uint32_t key = kPackageIndexKey;
-  if (!s.key.empty()) {
+  if (keyOption->count() > 0) {
     const auto parsed = parseHexKey(s.key);
     if (!parsed) {
       err << "kvp: --key: " << s.key << " is not a hex number of 1 to 8 digits\n";
