@@ -32,7 +32,7 @@ void putDistanceCode(BitOutput& out, std::uint32_t code) {
 
 std::vector<std::uint8_t> encodeGamma(std::span<const std::uint8_t> data) {
   BitOutput out;
-  MatchFinder finder({.minLength = 3, .maxLength = 256, .maxDistance = 15872, .maxChain = 256, .niceLength = 128});
+  MatchFinder finder({.minLength = 3, .maxLength = 256, .maxDistance = 15872, .maxChain = 64, .niceLength = 64});
   finder.run(data, [&](const LzToken& t) {
     if (t.length == 0) {
       putLengthCode(out, 0);

@@ -206,8 +206,8 @@ std::vector<std::uint8_t> encodeLh7(std::span<const std::uint8_t> data) {
   MatchFinder finder({.minLength = 3,
                       .maxLength = 256,
                       .maxDistance = SlideWindow::kSize,
-                      .maxChain = 256,
-                      .niceLength = 128});
+                      .maxChain = 64,
+                      .niceLength = 64});
   finder.run(data, [&](const LzToken& t) { encoder.add(t); });
   encoder.flush();
   return out.finish();
