@@ -42,7 +42,7 @@ struct Code {
   std::vector<std::uint16_t> codes;
   int single = -1;  // >= 0: the only symbol
 
-  Code(std::span<const std::uint32_t> counts) : lengths(huffmanLengths(counts, kMaxCodeLength)) {
+  explicit Code(std::span<const std::uint32_t> counts) : lengths(huffmanLengths(counts, kMaxCodeLength)) {
     int used = 0;
     int last = 0;
     for (std::size_t s = 0; s < counts.size(); ++s) {
