@@ -99,6 +99,9 @@ TEST(IdentifyDiagnostics, ListElementsAndReferences) {
       {"only flags, string flags, objects and lists are referenced",
        declarations + "PHRASE p\nEND PHRASE\nINITIAL\nl ADD HEAD REF p\nl ADD HEAD REF n\nEND INITIAL\n",
        {errorLine(12, 17, "Invalid reference: p"), errorLine(13, 17, "Invalid reference: 5")}},
+      {"a reference in a ROOM CHECK condition names an attribute of this, and is reported once",
+       declarations + "INITIAL\nROOM CHECK (l GET INDEX (REF o) == 1) CALL hall\nEND INITIAL\n",
+       {errorLine(10, 31, "Invalid reference: this.o")}},
   });
 }
 
