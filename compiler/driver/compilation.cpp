@@ -5,8 +5,20 @@
 #include "compiler/driver/message_tables.h"
 #include "compiler/driver/run_end.h"
 #include "compiler/passes/identify_pass.h"
+#include "compiler/passes/restructure.h"
+#include "compiler/passes/simplify_pass.h"
 
 namespace varn {
+namespace {
+
+// Stands in for the definitions header and "DEBUG.INC" until the output
+// stage writes them: takes every definition and writes nothing.
+class NoDefinitionOutput final : public DefinitionSink {
+ public:
+  void outputDef(CNode&) override {}
+};
+
+}  // namespace
 
 Compilation::Compilation(std::ostream& out)
     : out_(out), diagnostics_(out), tree_(diagnostics_, recordedPositions_), treeBuilder_(tree_) {}
@@ -67,10 +79,15 @@ void Compilation::runPhases() {
     identifyProgram(tree_);
     if (!diagnostics_.errorFlag()) {
       out_ << "Identification Passed\n";
-      // Simplification of the same three roots.
+      simplifyProgram(tree_);
       out_ << "Simplification Passed\n";
       out_ << "Restructuring Data...\n";
-      // Restructuring of ProgramTree.
+      {
+        // The side list of the root is not used afterwards.
+        CSequence* movedDeclarations = nullptr;
+        NoDefinitionOutput noDefinitions;
+        tree_.ProgramTree = restructure(tree_.ProgramTree, movedDeclarations, noDefinitions);
+      }
       out_ << "Done.\n";
       if (settings_.trace) {
         out_ << "Printing Trace file...\n";
