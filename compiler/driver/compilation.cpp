@@ -4,6 +4,7 @@
 #include "compiler/driver/command_line.h"
 #include "compiler/driver/message_tables.h"
 #include "compiler/driver/run_end.h"
+#include "compiler/passes/identify_pass.h"
 
 namespace varn {
 
@@ -63,7 +64,9 @@ void Compilation::runPhases() {
     // (the default one when the script has none) to ProgramTree.
     output_ = std::make_unique<OutputFileSet>(tree_, settings_.outputBaseName);
     output_->open();
-    // Identification of ProgramTree, ExternReadTree and ExternWriteTree.
+    // Identification of ProgramTree, ExternReadTree and ExternWriteTree;
+    // an error found there skips the later passes.
+    identifyProgram(tree_);
     if (!diagnostics_.errorFlag()) {
       out_ << "Identification Passed\n";
       // Simplification of the same three roots.

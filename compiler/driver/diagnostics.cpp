@@ -65,8 +65,8 @@ void Diagnostics::reportAt(const SourcePosition& where, Severity severity, int n
   printLine(&where, severity, formatMessage(scriptMessageText(number), args));
 }
 
-void Diagnostics::reportTextAt(const SourcePosition& where, Severity severity, std::string_view format,
-                               MessageArgs args) {
+void Diagnostics::reportFormatAt(const SourcePosition& where, Severity severity, std::string_view format,
+                                 MessageArgs args) {
   printLine(&where, severity, formatMessage(format, args));
 }
 

@@ -20,7 +20,7 @@ CodeGenerator::CodeGenerator(TreeContext& tree, FilePair& general, FilePair& con
     : tree_(tree), general_(general), conversation_(conversation), phraseList_(phraseList) {}
 
 void CodeGenerator::reportAt(const CNode& at, Severity severity, std::string_view format, MessageArgs args) {
-  tree_.diagnostics().reportTextAt(at.position(), severity, format, args);
+  tree_.diagnostics().reportFormatAt(at.position(), severity, format, args);
 }
 
 void CodeGenerator::word(std::int32_t value) {

@@ -151,7 +151,7 @@ void Definitions::userFunction(CNode& declaration) {
   const auto [known, added] = userFunctionLabels_.emplace(label, std::string(qualified));
   // The same qualified name twice is a duplicate declaration, already reported.
   if (!added && known->second != qualified) {
-    tree_.diagnostics().reportTextAt(node.position(), Severity::Warning,
+    tree_.diagnostics().reportFormatAt(node.position(), Severity::Warning,
                                      "User functions %s and %s share the case label %s_ in \"UserFunc.Inc\"",
                                      {known->second, qualified, label});
   }
