@@ -5,6 +5,8 @@
 #include "compiler/driver/message_tables.h"
 #include "compiler/driver/run_end.h"
 #include "compiler/passes/identify_pass.h"
+#include "compiler/passes/restructure.h"
+#include "compiler/passes/simplify_pass.h"
 
 namespace varn {
 
@@ -69,11 +71,15 @@ void Compilation::runPhases() {
     identifyProgram(tree_);
     if (!diagnostics_.errorFlag()) {
       out_ << "Identification Passed\n";
-      // Simplification of the same three roots.
+      simplifyProgram(tree_);
       out_ << "Simplification Passed\n";
       out_ << "Restructuring Data...\n";
-      // Restructuring of ProgramTree; the definitions it has written go to
-      // output_->definitions().
+      {
+        // The side list of the root is not used afterwards; the definitions
+        // go to the definitions header and "DEBUG.INC".
+        CSequence* movedDeclarations = nullptr;
+        tree_.ProgramTree = restructure(tree_.ProgramTree, movedDeclarations, output_->definitions());
+      }
       out_ << "Done.\n";
       if (settings_.trace) {
         out_ << "Printing Trace file...\n";
