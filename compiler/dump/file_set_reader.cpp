@@ -17,14 +17,14 @@ const std::vector<std::uint8_t>& contents(const FileBytes& file) {
   return file.bytes ? *file.bytes : none;
 }
 
-std::string plural(std::size_t count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+std::string plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 void reportTrailing(const ByteCursor& cursor, const std::string& name, const char* after,
                     std::vector<Problem>& problems) {
   if (cursor.atEnd()) return;
-  problems.push_back({name, cursor.offset(), plural(cursor.left(), "byte") + " after " + after});
+  problems.push_back({name, cursor.offset(), plural(cursor.left(), "byte", "bytes") + " after " + after});
 }
 
 void readGeneral(const FileSetBytes& files, std::uint32_t key, GeneralFile& general, std::vector<Problem>& problems) {
@@ -33,7 +33,7 @@ void readGeneral(const FileSetBytes& files, std::uint32_t key, GeneralFile& gene
   for (std::int32_t& counter : general.header) {
     if (!cursor.i32(counter)) {
       problems.push_back({general.name, cursor.offset(),
-                          "the file ends inside its header of five counters (" + plural(cursor.size(), "byte") + ")"});
+                          "the file ends inside its header of five counters (" + plural(cursor.size(), "byte", "bytes") + ")"});
       return;
     }
   }
@@ -99,7 +99,7 @@ void readConversations(const FileSetBytes& files, std::uint32_t key, Conversatio
   }
   if (table.entries.size() != static_cast<std::size_t>(table.declaredCount)) {
     problems.push_back({table.name, 0,
-                        "the header counts " + plural(static_cast<std::size_t>(table.declaredCount), "entry") +
+                        "the header counts " + plural(static_cast<std::size_t>(table.declaredCount), "entry", "entries") +
                             " but the file holds " + std::to_string(table.entries.size())});
   }
   table.complete = true;
@@ -129,7 +129,7 @@ bool readName(ByteCursor& cursor, std::uint32_t key, const std::string& file, co
   if (length < 0 || static_cast<std::size_t>(length) > cursor.left()) {
     problems.push_back({file, at,
                         std::string("name length ") + std::to_string(length) + " of " + what + " does not fit in the " +
-                            plural(cursor.left(), "byte") + " left"});
+                            plural(cursor.left(), "byte", "bytes") + " left"});
     return false;
   }
   cursor.bytes(static_cast<std::size_t>(length), name);
@@ -166,7 +166,7 @@ void readRooms(const FileSetBytes& files, std::uint32_t key, bool hasCode, RoomT
     if (flagCount < 0 || static_cast<std::size_t>(flagCount) > cursor.left() / 12) {
       problems.push_back({table.name, countAt,
                           "flag count " + std::to_string(flagCount) + " of " + roomWhat + " does not fit in the " +
-                              plural(cursor.left(), "byte") + " left"});
+                              plural(cursor.left(), "byte", "bytes") + " left"});
       return;
     }
     for (std::int32_t f = 0; f < flagCount; ++f) {
