@@ -64,7 +64,10 @@ Location forBase(const std::string& base, FlavourChoice choice) {
   const bool haveRelease = isFile(base + ".gen");
   const bool haveDebug = isFile(joined(location.directory, "DEBUG.GEN"));
   const bool onlyOne = choice.release != choice.debug;
-  if (choice.release && (haveRelease || onlyOne)) location.release = base;
+  // A base name whose release files do not exist names nothing, even when
+  // another compilation left its debug files in the same directory.
+  if (!haveRelease && !onlyOne) return location;
+  if (choice.release) location.release = base;
   if (choice.debug && (haveDebug || onlyOne)) location.debug = location.directory;
   return location;
 }
