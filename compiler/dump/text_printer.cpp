@@ -130,7 +130,8 @@ void Printer::printPhrases(const FileSet& set) {
 }
 
 void Printer::printRooms(const RoomTable& rooms) {
-  line(0, "Room table " + rooms.name + ": " + std::to_string(rooms.rooms.size()) + " rooms");
+  line(0, "Room table " + rooms.name + ": " + std::to_string(rooms.rooms.size()) +
+              (rooms.rooms.size() == 1 ? " room" : " rooms"));
   for (const Room& room : rooms.rooms) {
     line(0, quoted(room.name) + "  list " + std::to_string(room.list) + ", " + std::to_string(room.flags.size()) +
                 " flags");
