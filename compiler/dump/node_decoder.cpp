@@ -199,6 +199,12 @@ bool NodeDecoder::readChildren(std::uint32_t index, std::size_t count, int depth
   for (std::size_t i = 0; i < count; ++i) {
     // An AddMethod ends with a bare reference to its function.
     const Slot slot = kind == 88 && i == 1 ? Slot::ReferenceLeaf : Slot::Any;
+    if (cursor_.atEnd()) {
+      problem(cursor_.offset(), "the file ends after " + std::to_string(i) + " of the " + std::to_string(count) +
+                                    " children that the " + kindName(kind) + " node at offset " +
+                                    std::to_string(node(index).offset) + " counts");
+      return false;
+    }
     const std::optional<std::uint32_t> child = read(slot, depth + 1);
     if (!child) return false;
     node(index).children.push_back(*child);

@@ -79,6 +79,14 @@ const DamageCase kDamageCases[] = {
        c.general.release.resize(9);
        return Expected{"quest.gen", 8, "ends inside its header"};
      }},
+    {"sequence that counts an item it does not hold",
+     [](Compilation& c, const Dump& d) {
+       // A section whose body is gone must not be counted in its sequence.
+       const std::size_t program = d.release->general.stream.nodes[d.release->general.roots[2]].offset;
+       patch16(c.general.release, program + 2, 4);
+       return Expected{"quest.gen", c.general.release.size(),
+                       "the file ends after 3 of the 4 children that the Sequence node at offset 28 counts"};
+     }},
     {"bytes after the program tree",
      [](Compilation& c, const Dump&) {
        const std::size_t at = c.general.release.size();

@@ -109,7 +109,7 @@ TEST_F(VarndumpTest, ReportsDamageOnStandardErrorAndFails) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("varndump: DEBUG.GEN: offset "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("the file ends inside the EndChat node"), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find("problems"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, "quest: 1 problem\n");
 }
 
 TEST_F(VarndumpTest, AWrongKeyShowsInTheTexts) {
