@@ -47,6 +47,7 @@ class OutputFileSet {
   CodeGenerator& generator() { return *generator_; }
 
  private:
+  std::filesystem::path place(const std::string& name) const;
   std::filesystem::path named(const char* extension) const;
   void create(OutputFile& file, const std::filesystem::path& path);
   void writeRoomTable();
