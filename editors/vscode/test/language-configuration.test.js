@@ -43,8 +43,10 @@ test('blocks of the example scripts fold from head to END', () => {
   });
   const got = regions(quest);
   for (const region of expected) assert.ok(got.some((r) => r[0] === region[0] && r[1] === region[1]), `${region}`);
-  // Every ROOM, CONV and PHRASE of the example is a region.
-  assert.equal(got.length, 9, JSON.stringify(got));
+  // Every block of the example is a region: three user functions, a phrase, a
+  // choice, four rooms' worth of rooms and conversations, a section with its
+  // conversation, two INITIAL blocks and the ERROR block.
+  assert.equal(got.length, 16, JSON.stringify(got));
 
   const items = fs.readFileSync(path.join(repoDir, 'examples', 'quest_items.a'), 'utf8');
   assert.deepEqual(regions(items), [[2, 6]]); // DEF OBJECT key BEGIN ... END; the one-line PHRASE folds nothing
