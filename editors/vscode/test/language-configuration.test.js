@@ -49,7 +49,8 @@ test('blocks of the example scripts fold from head to END', () => {
   assert.equal(got.length, 16, JSON.stringify(got));
 
   const items = fs.readFileSync(path.join(repoDir, 'examples', 'quest_items.a'), 'utf8');
-  assert.deepEqual(regions(items), [[2, 6]]); // DEF OBJECT key BEGIN ... END; the one-line PHRASE folds nothing
+  // The two objects, and lamp's INITIAL block; the one-line PHRASE folds nothing.
+  assert.deepEqual(regions(items), [[2, 6], [8, 13], [10, 12]]);
 });
 
 test('markers in any case, and lines that are no block heads or ends', () => {
