@@ -13,11 +13,12 @@
 
 namespace varn::dump {
 
-// Nesting deeper than this is reported instead of followed: it keeps a
-// hostile file from exhausting the stack, and no script nests so deep (the
-// compiler's own parser stops at 10,000 stack entries, and every statement
-// level costs several of them).
-inline constexpr int kMaxNesting = 4096;
+// Nesting deeper than this is reported instead of followed: the reader and
+// the printers recurse once per level, and the limit keeps a hostile file
+// from exhausting the stack, also in sanitizer builds whose frames are large.
+// Real trees stay far below it: a level is one statement block or one
+// operator of an expression.
+inline constexpr int kMaxNesting = 1000;
 
 class NodeDecoder {
  public:

@@ -235,12 +235,12 @@ TEST(Validation, MissingFilesAreNamed) {
 
 TEST(Validation, ReportsNestingBeyondTheLimitInsteadOfFollowingIt) {
   const Compilation c = smallCompilation([](DualWriter& w) {
-    for (int i = 0; i < 5000; ++i) w.node(41).kids(1);
+    for (int i = 0; i < 1100; ++i) w.node(41).kids(1);
     w.node(38).end();
   });
   const Dump dump = check(c);
   ASSERT_FALSE(dump.problems.empty());
-  EXPECT_NE(dump.problems[0].message.find("nested deeper than 4096 levels"), std::string::npos);
+  EXPECT_NE(dump.problems[0].message.find("nested deeper than 1000 levels"), std::string::npos);
 }
 
 TEST(Validation, TablesOfACompilationWithoutCodeMustBeEmpty) {
