@@ -4,6 +4,7 @@
 #include "compiler/driver/command_line.h"
 #include "compiler/driver/message_tables.h"
 #include "compiler/driver/run_end.h"
+#include "compiler/passes/identify_pass.h"
 
 namespace varn {
 
@@ -61,7 +62,9 @@ void Compilation::runPhases() {
     out_ << "Successfully Parsed.\n";
     // Output file set: opened here; it appends InitialBlock and then
     // ErrorBlock (the default one when the script has none) to ProgramTree.
-    // Identification of ProgramTree, ExternReadTree and ExternWriteTree.
+    // Identification of ProgramTree, ExternReadTree and ExternWriteTree;
+    // an error found there skips the later passes.
+    identifyProgram(tree_);
     if (!diagnostics_.errorFlag()) {
       out_ << "Identification Passed\n";
       // Simplification of the same three roots.

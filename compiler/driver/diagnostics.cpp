@@ -65,6 +65,11 @@ void Diagnostics::reportAt(const SourcePosition& where, Severity severity, int n
   printLine(&where, severity, formatMessage(scriptMessageText(number), args));
 }
 
+void Diagnostics::reportFormatAt(const SourcePosition& where, Severity severity, std::string_view format,
+                                 MessageArgs args) {
+  printLine(&where, severity, formatMessage(format, args));
+}
+
 void Diagnostics::issueSystem(int number, MessageArgs args) {
   const CachedMessage message = lookUpSystem(number);
   const int severity = message.severity;

@@ -62,6 +62,9 @@ class Diagnostics {
   void report(Severity severity, std::string_view format, MessageArgs args = {});
   void reportMessage(Severity severity, int number, MessageArgs args = {});
   void reportAt(const SourcePosition& where, Severity severity, int number, MessageArgs args = {});
+  // A text of the passes' own (no script message number) at a given position.
+  void reportFormatAt(const SourcePosition& where, Severity severity, std::string_view format,
+                      MessageArgs args = {});
 
   // --- system messages ---
   void issueSystem(int number, MessageArgs args = {});

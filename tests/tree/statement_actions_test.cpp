@@ -303,9 +303,12 @@ TEST(StatementShapes, DialogueAndRooms) {
       {"STOP CHAT IMMED", "<EndChat>"},
       {"STOP CHAT IMM", "<EndChat>"},
       {"ENTER hall", "CEnterRoom hall"},
-      // The condition has been identified in attribute mode; identify still
-      // returns every node as it is, so the condition keeps its shape here.
-      {"ROOM CHECK (lamp == 1) CALL hall", "CRoomCheck(hall, [CEqual(CIdent lamp, CInteg 1)])"},
+      // The condition is identified in attribute mode as it is read: a bare
+      // name becomes an attribute of a new name "this", which the tree's
+      // identification resolves later; "this" itself is resolved at once.
+      {"ROOM CHECK (lamp == 1) CALL hall", "CRoomCheck(hall, [CEqual(CGetAttribute(CIdent this, lamp), CInteg 1)])"},
+      {"ROOM CHECK (this.lamp == 1) CALL hall",
+       "CRoomCheck(hall, [CEqual(CGetAttribute(CObjectRef this, lamp), CInteg 1)])"},
       {"ROOM CHECK () CALL hall", "CRoomCheck(hall, [])"},
   });
 }
