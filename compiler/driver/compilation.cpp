@@ -5,6 +5,8 @@
 #include "compiler/driver/message_tables.h"
 #include "compiler/driver/run_end.h"
 #include "compiler/passes/identify_pass.h"
+#include "compiler/passes/restructure.h"
+#include "compiler/passes/simplify_pass.h"
 
 namespace varn {
 
@@ -53,24 +55,31 @@ int Compilation::run(std::vector<std::string> args) {
   }
 }
 
-// The passes (identification, simplification, restructuring, trace, code
-// generation) and the output file set are separate stages still to be built:
-// until they are, their steps only announce themselves, in their order.
+// The phase sequence run by the start rule. Each pass is announced; an error
+// stops the sequence before the next pass, and the compilation is closed in
+// every case.
 void Compilation::runPhases() {
   diagnostics_.popAssist(1);
   if (!diagnostics_.errorFlag()) {
     out_ << "Successfully Parsed.\n";
-    // Output file set: opened here; it appends InitialBlock and then
-    // ErrorBlock (the default one when the script has none) to ProgramTree.
+    // The output file set; opening appends InitialBlock and then ErrorBlock
+    // (the default one when the script has none) to ProgramTree.
+    output_ = std::make_unique<OutputFileSet>(tree_, settings_.outputBaseName);
+    output_->open();
     // Identification of ProgramTree, ExternReadTree and ExternWriteTree;
     // an error found there skips the later passes.
     identifyProgram(tree_);
     if (!diagnostics_.errorFlag()) {
       out_ << "Identification Passed\n";
-      // Simplification of the same three roots.
+      simplifyProgram(tree_);
       out_ << "Simplification Passed\n";
       out_ << "Restructuring Data...\n";
-      // Restructuring of ProgramTree.
+      {
+        // The side list of the root is not used afterwards; the definitions
+        // go to the definitions header and "DEBUG.INC".
+        CSequence* movedDeclarations = nullptr;
+        tree_.ProgramTree = restructure(tree_.ProgramTree, movedDeclarations, output_->definitions());
+      }
       out_ << "Done.\n";
       if (settings_.trace) {
         out_ << "Printing Trace file...\n";
@@ -78,19 +87,32 @@ void Compilation::runPhases() {
         out_ << "Done.\n";
       }
       out_ << "Generating Code...\n";
-      // Code generation of ExternReadTree, ExternWriteTree, ProgramTree.
+      output_->generate();
       out_ << "Done.\n";
     }
   }
-  // Closing of the compilation: always, also after errors. The external-flag
-  // glue follows the epilogue of "UserFunc.Inc" before the file is closed.
+  closeCompilation();
+}
+
+// The epilogue of "UserFunc.Inc" and the external-flag glue, the string list,
+// the tables and debugger lists, the closing of every output file, and last
+// the numbering for the next run. An output file that could not be written
+// has been reported by name and fails the run.
+void Compilation::closeCompilation() {
   if (frontEnd_) {
     UserFuncFile& userFunctions = frontEnd_->userFunctions();
     userFunctions.writeEpilogue();
+    // The external-flag glue is written here, into "UserFunc.Inc" and (when
+    // the output files are open) the definitions header, before both close.
     userFunctions.close();
   }
-  // Last of all, the numbering is kept for the next run.
+  // With -extract_strings, the string list "%s.txt" is written here.
+  const bool written = output_ ? output_->finish() : true;
   tree_.saveTables(".");
+  if (!written) {
+    out_.flush();
+    throw RunEnded{5};
+  }
 }
 
 void Compilation::printSummary() {

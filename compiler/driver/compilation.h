@@ -13,6 +13,7 @@
 #include "compiler/frontend/front_end.h"
 #include "compiler/frontend/grammar_actions.h"
 #include "compiler/frontend/input_source.h"
+#include "compiler/output/output_files.h"
 #include "compiler/tree/tree_builder.h"
 #include "compiler/tree/tree_context.h"
 
@@ -41,6 +42,8 @@ class Compilation {
 
  private:
   void openInputFile(const std::string& name);
+  // The closing of the compilation: always, also after errors.
+  void closeCompilation();
   void printSummary();
 
   std::ostream& out_;
@@ -52,6 +55,8 @@ class Compilation {
   TreeContext tree_;
   TreeBuilder treeBuilder_;  // the grammar's hooks
   std::unique_ptr<FrontEnd> frontEnd_;
+  // Created after a successful parse.
+  std::unique_ptr<OutputFileSet> output_;
 };
 
 }  // namespace varn

@@ -12,6 +12,7 @@
 
 #include "compiler/frontend/token_codes.h"
 #include "compiler/frontend/token_text_table.h"
+#include "compiler/passes/simplify_pass.h"
 #include "compiler/tree/builder_support.h"
 #include "compiler/tree/tree.h"
 #include "compiler/tree/tree_builder.h"
@@ -114,61 +115,13 @@ CSequence* checkClause(TreeContext& tree, RuleItems& rule, int& closeIndex) {
 
 // --- array bounds ---
 
-// The integer a bound expression stands for, as the constant folding of the
-// simplification pass computes it: a number, an identifier whose declaration
-// is a number (a constant's value), and arithmetic on such values, wrapping
-// in 32 bits. A division by zero, or of the smallest integer by -1, does not
-// fold.
-std::optional<std::int32_t> foldInteger(TreeContext& tree, CTreeItem* item) {
-  const CNode* node = asNode(item);
-  if (!node) return std::nullopt;
-  const auto integerValue = [](CTreeItem* candidate) -> std::optional<std::int32_t> {
-    const CNode* found = asNode(candidate);
-    if (!found || found->kind != NodeKind::Integ) return std::nullopt;
-    return static_cast<const CInteg*>(found)->value;
-  };
-  const auto binary = [&](CTreeItem* left, CTreeItem* right, auto apply) -> std::optional<std::int32_t> {
-    const auto a = foldInteger(tree, left);
-    const auto b = foldInteger(tree, right);
-    if (!a || !b) return std::nullopt;
-    return apply(static_cast<std::uint32_t>(*a), static_cast<std::uint32_t>(*b), *a, *b);
-  };
-  switch (node->kind) {
-    case NodeKind::Integ:
-      return static_cast<const CInteg*>(node)->value;
-    case NodeKind::Const:
-      return integerValue(static_cast<const CConst*>(node)->value);
-    case NodeKind::Ident:
-      return integerValue(tree.findDeclaration(static_cast<const CNamedNode*>(node)->name, tree.ActiveRoom));
-    case NodeKind::Add: {
-      const auto* add = static_cast<const CAdd*>(node);
-      return binary(add->left, add->right, [](std::uint32_t a, std::uint32_t b, std::int32_t, std::int32_t) {
-        return std::optional<std::int32_t>(static_cast<std::int32_t>(a + b));
-      });
-    }
-    case NodeKind::Sub: {
-      const auto* sub = static_cast<const CSub*>(node);
-      return binary(sub->left, sub->right, [](std::uint32_t a, std::uint32_t b, std::int32_t, std::int32_t) {
-        return std::optional<std::int32_t>(static_cast<std::int32_t>(a - b));
-      });
-    }
-    case NodeKind::Mul: {
-      const auto* mul = static_cast<const CMul*>(node);
-      return binary(mul->left, mul->right, [](std::uint32_t a, std::uint32_t b, std::int32_t, std::int32_t) {
-        return std::optional<std::int32_t>(static_cast<std::int32_t>(a * b));
-      });
-    }
-    case NodeKind::Div: {
-      const auto* div = static_cast<const CDiv*>(node);
-      return binary(div->left, div->right,
-                    [](std::uint32_t, std::uint32_t, std::int32_t a, std::int32_t b) -> std::optional<std::int32_t> {
-                      if (b == 0 || (a == std::numeric_limits<std::int32_t>::min() && b == -1)) return std::nullopt;
-                      return a / b;
-                    });
-    }
-    default:
-      return std::nullopt;
-  }
+// The integer a bound expression folds to with the constant evaluation of
+// the simplification pass (a number, a constant's value, arithmetic on such
+// values); none when it does not fold to an integer.
+std::optional<std::int32_t> foldInteger(SimplifyPass& pass, CTreeItem* item) {
+  const CNode* folded = asNode(evaluate(pass, item));
+  if (!folded || folded->kind != NodeKind::Integ) return std::nullopt;
+  return static_cast<const CInteg*>(folded)->value;
 }
 
 struct ArrayBounds {
@@ -180,8 +133,9 @@ struct ArrayBounds {
 // bounds outside the 16 bits the bounds are kept in are reported by name
 // rather than wrapped. Either way the array gets the bounds 0 and 11.
 ArrayBounds foldBounds(TreeContext& tree, std::string_view arrayName, CTreeItem* lowerItem, CTreeItem* upperItem) {
-  const auto lower = foldInteger(tree, lowerItem);
-  const auto upper = foldInteger(tree, upperItem);
+  SimplifyPass pass(tree);
+  const auto lower = foldInteger(pass, lowerItem);
+  const auto upper = foldInteger(pass, upperItem);
   if (!lower || !upper) {
     tree.diagnostics().reportMessage(Severity::Warning, kArrayBoundsNotConstant);
     return {};

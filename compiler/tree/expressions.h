@@ -91,7 +91,7 @@ class CString : public CNode {
 
   std::string_view textView() const { return {text, static_cast<std::size_t>(length)}; }
 
-  char* text;  // arena-owned; generation scrambles its `length` bytes in place
+  char* text;  // arena-owned; generation writes a scrambled copy and leaves it as it is
   std::int16_t length;
   std::uint8_t scrambled = 0;  // set once generation has scrambled `text`
   std::int32_t stringId;       // the text's number in the string table, or -1

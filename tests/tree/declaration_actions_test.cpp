@@ -71,30 +71,35 @@ class DeclarationActionsTest : public ::testing::Test {
 
 // ------------------------------------------------------------- program
 
-TEST_F(DeclarationActionsTest, EmptyScriptLeavesTheRootsAndInitialBlockEmpty) {
+// Opening the output files adds the initial block and the default error block.
+TEST_F(DeclarationActionsTest, EmptyScriptGetsOnlyTheEmptyInitialBlockAndTheDefaultErrorBlock) {
   auto run = compileScript("");
   EXPECT_EQ(run->output(), "Successfully Parsed.\nIdentification Passed\nSimplification Passed\n"
                            "Restructuring Data...\nDone.\nGenerating Code...\nDone.\n0 warnings, 0 errors.\n");
   TreeContext& tree = run->tree();
-  EXPECT_TRUE(itemsOf(tree.ProgramTree).empty());
+  ASSERT_NE(tree.ErrorBlock, nullptr);
+  const auto items = itemsOf(tree.ProgramTree);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0], tree.InitialBlock);
+  EXPECT_EQ(items[1], tree.ErrorBlock);
   EXPECT_TRUE(itemsOf(tree.ExternReadTree).empty());
   EXPECT_TRUE(itemsOf(tree.ExternWriteTree).empty());
   EXPECT_TRUE(initialStatements(tree).empty());
-  EXPECT_EQ(tree.ErrorBlock, nullptr);
 }
 
+// Built without the phase sequence, whose restructuring moves declarations out.
 TEST_F(DeclarationActionsTest, TopDeclarationsGoToTheProgramTreeInOrder) {
-  auto run = compileScript(
+  auto run = buildTree(
       "DEF FLAG a\nDEF LIST l\nuserfunc f()\nEND USERFUNC\nROOM hall END ROOM\nDEF OBJECT o\nDEF OBJECT REF r\n"
       "DEF CONST k\nCONV c CHECK () END CONV\nPHRASE p END PHRASE\nSECTION CHECK () END SECTION\n");
-  const std::vector<CTreeItem*> items = itemsOf(run->tree().ProgramTree);
+  const std::vector<CTreeItem*> items = itemsOf(run->tree.ProgramTree);
   const std::vector<int> kinds = {NodeKind::Flag,   NodeKind::ListDcl,  NodeKind::UserFunc,
                                   NodeKind::Section, NodeKind::Object,  NodeKind::ObjectRef,
                                   NodeKind::Const,  NodeKind::Conversation, NodeKind::Phrase,
                                   NodeKind::Section};
   ASSERT_EQ(items.size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) as(items[i], kinds[i]);
-  EXPECT_EQ(run->status, 0);
+  EXPECT_TRUE(run->accepted);
 }
 
 // After the first error nothing more is built or registered; a room's name
@@ -179,17 +184,18 @@ struct BoundsCase {
   const char* bounds;
   int lower;
   int upper;
-  bool warned;
+  int warnings;
 };
 
 TEST_F(DeclarationActionsTest, ArrayBoundsAreFoldedOrReplacedByZeroToEleven) {
   const BoundsCase cases[] = {
-      {"DEF CONST N = 9\n", "0 .. N", 0, 9, false},
-      {"DEF CONST N = 9\n", "N - 7 .. N * 2 + 1", 2, 19, false},
-      {"", "(0 - 6) / 4 .. 20 / 3", -1, 6, false},
-      {"DEF FLAG N\n", "0 .. N", 0, 11, true},
-      {"", "0 .. 5 / 0", 0, 11, true},
-      {"", "0 .. 40000", 0, 11, true},
+      {"DEF CONST N = 9\n", "0 .. N", 0, 9, 0},
+      {"DEF CONST N = 9\n", "N - 7 .. N * 2 + 1", 2, 19, 0},
+      {"", "(0 - 6) / 4 .. 20 / 3", -1, 6, 0},
+      {"DEF FLAG N\n", "0 .. N", 0, 11, 1},
+      // The division is reported as not folded, then the bound as not constant.
+      {"", "0 .. 5 / 0", 0, 11, 2},
+      {"", "0 .. 40000", 0, 11, 1},
   };
   for (const BoundsCase& c : cases) {
     SCOPED_TRACE(c.bounds);
@@ -198,7 +204,7 @@ TEST_F(DeclarationActionsTest, ArrayBoundsAreFoldedOrReplacedByZeroToEleven) {
     ASSERT_NE(array, nullptr) << run->output();
     EXPECT_EQ(array->lowerBound, c.lower);
     EXPECT_EQ(array->upperBound, c.upper);
-    EXPECT_EQ(run->warnings(), c.warned ? 1 : 0) << run->output();
+    EXPECT_EQ(run->warnings(), c.warnings) << run->output();
   }
   auto run = buildTree("DEF FLAG n\nDEF FLAG a ARRAY [0 .. n]\n");
   EXPECT_NE(run->output().find("Warning! At 2 26 : Expression in ARRAY bounds must be constant."), std::string::npos)
@@ -604,10 +610,10 @@ TEST_F(DeclarationActionsTest, TwoLocalsOfOneNameWarnAndTakeTwoNumbers) {
 // ---------------------------------------------------------- user functions
 
 TEST_F(DeclarationActionsTest, UserFunctionsTakeTheirNameAndParameterCountFromTheCopier) {
-  auto run = compileScript(
+  auto run = buildTree(
       "userfunc Heal(INT amount, STRING who)\n  Res = amount;\nEND USERFUNC\nuserfunc Tick\nEND USERFUNC\n"
       "userfunc Heal()\nEND USERFUNC\n");
-  TreeContext& tree = run->tree();
+  TreeContext& tree = run->tree;
   const std::vector<CTreeItem*> program = itemsOf(tree.ProgramTree);
   ASSERT_EQ(program.size(), 3u);
   auto* heal = as<CUserFunc>(program[0], NodeKind::UserFunc);
