@@ -27,7 +27,13 @@ class NodeDecoder {
 
   // Reads one node and its children. Returns the node's index, or nothing
   // after a fault that leaves the rest of the file unreadable (reported).
-  std::optional<std::uint32_t> readNode() { return read(Slot::Any, 0); }
+  // With `programTree`, a top-level sequence that the file ends short of is
+  // accepted and the shortfall recorded: a section whose body restructuring
+  // emptied writes nothing while the program tree still counts it.
+  std::optional<std::uint32_t> readNode(bool programTree = false) {
+    programTree_ = programTree;
+    return read(Slot::Any, 0);
+  }
 
  private:
   enum class Slot { Any, ReferenceLeaf };
@@ -56,6 +62,7 @@ class NodeDecoder {
   std::uint32_t key_;
   NodeStream& stream_;
   std::vector<Problem>& problems_;
+  bool programTree_ = false;
 };
 
 // Unscrambles a text read from a compiled file.

@@ -89,6 +89,16 @@ const DamageCase kDamageCases[] = {
        return Expected{"quest.gen", program,
                        "the file ends 2 children short of what its sequences count, more than the 1 sections"};
      }},
+    {"block body cut between its statements",
+     [](Compilation& c, const Dump& d) {
+       // Only the program tree may end short (for sections that wrote nothing).
+       const Node& endChat = first(*d.debug, 54);
+       c.general.debug.resize(endChat.offset);
+       const std::size_t body = d.debug->general.stream.nodes[first(*d.debug, 11).children[0]].offset;
+       return Expected{"DEBUG.GEN", endChat.offset,
+                       "the file ends after 2 of the 3 children that the Sequence node at offset " +
+                           std::to_string(body) + " counts"};
+     }},
     {"bytes after the program tree",
      [](Compilation& c, const Dump&) {
        const std::size_t at = c.general.release.size();
