@@ -1,32 +1,19 @@
-// Command line, listing and extraction of the kvp tool. Entry names become
-// paths only through the safe-path helper: a name that would leave the
-// destination is never written and counts as a failed file.
+// The kvp command line (CLI11): one subcommand per command, --help and
+// --version on each, --key before or after the command. Usage errors and
+// invalid packages exit with 2.
 #include "kvpviewer/kvp_tool.h"
 
-#include <chrono>
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
-#include <set>
-#include <system_error>
 
 #include "build_keys.h"
+#include "kvpviewer/kvp_commands.h"
 #include "kvpviewer/package_reader.h"
-#include "kvpviewer/safe_path.h"
 
 namespace varn::kvp {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: kvp [--key HEX] list PACKAGE\n"
-    "       kvp [--key HEX] extract PACKAGE DEST [NAME...]\n"
-    "PACKAGE is the .kvp or .kvi file or their common base path.\n";
-
-struct Options {
-  std::uint32_t key = kPackageIndexKey;
-  std::string command;
-  std::vector<std::string> operands;
-};
 
 std::optional<std::uint32_t> parseHexKey(std::string_view text) {
   if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
@@ -43,24 +30,6 @@ std::optional<std::uint32_t> parseHexKey(std::string_view text) {
   return value;
 }
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args) {
-  Options o;
-  std::size_t i = 0;
-  while (i < args.size() && args[i] == "--key") {
-    if (i + 1 >= args.size()) return std::nullopt;
-    auto key = parseHexKey(args[i + 1]);
-    if (!key) return std::nullopt;
-    o.key = *key;
-    i += 2;
-  }
-  if (i >= args.size()) return std::nullopt;
-  o.command = args[i++];
-  o.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-  if (o.command == "list" && o.operands.size() == 1) return o;
-  if (o.command == "extract" && o.operands.size() >= 2) return o;
-  return std::nullopt;
-}
-
 // "data.kvp", "data.KVI" and "data" all name the package "data".
 std::string packageBase(const std::string& path) {
   if (path.size() >= 4) {
@@ -71,124 +40,96 @@ std::string packageBase(const std::string& path) {
   return path;
 }
 
-// One progress line on a terminal, redrawn at most ten times a second.
-class Progress {
- public:
-  Progress(std::ostream& err, bool enabled, std::size_t total) : err_(err), enabled_(enabled), total_(total) {}
-  ~Progress() { clear(); }
-
-  void update(std::size_t done) {
-    if (!enabled_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (shown_ && now - last_ < std::chrono::milliseconds(100)) return;
-    last_ = now;
-    shown_ = true;
-    err_ << "\rkvp: extracting " << done << " of " << total_ << " files" << std::flush;
-  }
-  // Clears the line so that a message can take its place.
-  void clear() {
-    if (!shown_) return;
-    err_ << "\r\033[K" << std::flush;
-    shown_ = false;
-  }
-
- private:
-  std::ostream& err_;
-  bool enabled_;
-  std::size_t total_;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point last_{};
+struct Settings {
+  std::string key;
+  std::string package;
+  std::string dest;
+  std::string name;
+  std::vector<std::string> names;
+  bool tsv = false;
+  bool overwrite = false;
+  std::string method = "lh7";
+  std::vector<std::string> textPatterns;
 };
 
-// Extracts one entry to dest, making its directories. Returns the reason for
-// a failure, or nothing on success.
-std::optional<std::string> extractEntry(PackageReader& reader, const PackageEntry& entry,
-                                        const std::filesystem::path& dest) {
-  auto parts = safeComponents(entry.name);
-  if (!parts) return "unsafe name: it would be written outside the destination, skipped";
-  std::string path = dest.string();
-  for (std::size_t i = 0; i + 1 < parts->size(); ++i) {
-    path = joinPath(path, (*parts)[i]);
-    std::error_code ec;
-    std::filesystem::create_directory(path, ec);
-    if (ec || !std::filesystem::is_directory(path, ec)) return "cannot create the directory " + path;
-  }
-  path = joinPath(path, parts->back());
-  const ExtractStatus status = reader.extract(entry.name, path);
-  if (status != ExtractStatus::kOk) return describe(status);
-  return std::nullopt;
-}
-
-int listPackage(PackageReader& reader, std::ostream& out) {
-  std::set<std::string> seen;
-  for (const PackageEntry* e : reader.entriesInTableOrder()) {
-    if (!seen.insert(e->name).second) continue;  // an earlier entry hidden by a later one
-    out << e->name << '\t' << e->unpackedSize << '\t' << e->packedSize << '\t' << unsigned{e->method} << '\t'
-        << unsigned{e->textFlag} << '\n';
-  }
-  return kExitOk;
-}
-
-int extractPackage(PackageReader& reader, const std::vector<std::string>& operands, std::ostream& err,
-                   bool showProgress) {
-  const std::filesystem::path dest = operands[0];
-  std::error_code ec;
-  std::filesystem::create_directories(dest, ec);
-  if (!std::filesystem::is_directory(dest, ec)) {
-    err << "kvp: cannot create the destination " << dest.string() << '\n';
-    return kExitSomeFailed;
-  }
-
-  std::vector<const PackageEntry*> todo;
-  int failures = 0;
-  if (operands.size() == 1) {
-    std::set<std::string> seen;
-    for (const PackageEntry* e : reader.entriesInTableOrder()) {
-      if (seen.insert(e->name).second) todo.push_back(e);
-    }
-  } else {
-    for (std::size_t i = 1; i < operands.size(); ++i) {
-      std::string name = operands[i];
-      for (char& c : name) c = c == '/' ? '\\' : c;
-      const PackageEntry* e = reader.find(name);
-      if (e == nullptr) {
-        err << "kvp: " << operands[i] << ": not in the package\n";
-        ++failures;
-      } else {
-        todo.push_back(e);
-      }
-    }
-  }
-
-  Progress progress(err, showProgress, todo.size());
-  for (std::size_t i = 0; i < todo.size(); ++i) {
-    if (auto failure = extractEntry(reader, *todo[i], dest)) {
-      progress.clear();
-      err << "kvp: " << todo[i]->name << ": " << *failure << '\n';
-      ++failures;
-    }
-    progress.update(i + 1);
-  }
-  return failures == 0 ? kExitOk : kExitSomeFailed;
-}
+constexpr const char* kPackageHelp = "the .kvp or .kvi file or their common base path";
 
 }  // namespace
 
 int runKvpTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
-  const auto options = parseOptions(args);
-  if (!options) {
-    err << kUsage;
-    return kExitUsage;
+  Settings s;
+  CLI::App app("Lists, tests, prints, extracts and packs KV engine packages (.kvp data with a .kvi index).", "kvp");
+  app.set_version_flag("--version", kKvpVersion);
+  app.require_subcommand(1);
+  app.fallthrough();
+  CLI::Option* keyOption = app.add_option("--key", s.key, "index key in hex (default: the key this kvp was built with)");
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string("kvp: ") + e.what() + "\nRun 'kvp --help' or 'kvp COMMAND --help' for usage.\n";
+  });
+
+  CLI::App* list = app.add_subcommand("list", "List the entries: a table, or tab-separated lines with --tsv");
+  list->add_option("PACKAGE", s.package, kPackageHelp)->required();
+  list->add_flag("--tsv", s.tsv, "one line per entry: name, size, packed size, method, text flag");
+
+  CLI::App* extract = app.add_subcommand("extract", "Unpack every entry, or the named ones, under DEST");
+  extract->add_option("PACKAGE", s.package, kPackageHelp)->required();
+  extract->add_option("DEST", s.dest, "folder to unpack into (made when missing)")->required();
+  extract->add_option("NAME", s.names, "entries to unpack; * and ? match any bytes, / may stand for \\");
+  extract->add_flag("--overwrite", s.overwrite, "replace existing files (they are kept otherwise)");
+
+  CLI::App* test = app.add_subcommand("test", "Unpack every entry, or the named ones, without writing; name damaged ones");
+  test->add_option("PACKAGE", s.package, kPackageHelp)->required();
+  test->add_option("NAME", s.names, "entries to test; * and ? match any bytes");
+
+  CLI::App* cat = app.add_subcommand("cat", "Write an entry's bytes to standard output");
+  cat->add_option("PACKAGE", s.package, kPackageHelp)->required();
+  cat->add_option("NAME", s.name, "the entry; with * or ? every matching entry, one after another")->required();
+
+  CLI::App* pack = app.add_subcommand("pack", "Write a package from a folder's files, or from files and folders");
+  pack->add_option("PACKAGE", s.package, "the package to write: base path, .kvp or .kvi")->required();
+  pack->add_option("SOURCE", s.names,
+                   "one folder (its files, named by their paths inside it), or files and folders named as given")
+      ->required();
+  pack->add_option("--method", s.method, "stored, gamma or lh7 (default); an entry that does not shrink is stored")
+      ->check(CLI::IsMember({"stored", "gamma", "lh7"}));
+  pack->add_option("--text", s.textPatterns, "mark entries whose names match as text (repeatable)")
+      ->allow_extra_args(false);
+
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    return code == 0 ? kExitOk : kExitUsage;
   }
-  const std::string& package = options->operands[0];
-  PackageReader reader(packageBase(package), options->key);
+
+  std::uint32_t key = kPackageIndexKey;
+  if (keyOption->count() > 0) {
+    const auto parsed = parseHexKey(s.key);
+    if (!parsed) {
+      err << "kvp: --key: " << s.key << " is not a hex number of 1 to 8 digits\n";
+      return kExitUsage;
+    }
+    key = *parsed;
+  }
+
+  const std::string base = packageBase(s.package);
+  if (pack->parsed()) {
+    const PackMethod method = s.method == "stored"  ? PackMethod::kStored
+                              : s.method == "gamma" ? PackMethod::kGamma
+                                                    : PackMethod::kLh7;
+    return packCommand(base, s.names, method, s.textPatterns, key, out, err);
+  }
+
+  PackageReader reader(base, key);
   if (!reader.isValid()) {
-    err << "kvp: " << package << ": invalid package (data file missing or index missing or damaged)\n";
+    err << "kvp: " << s.package << ": invalid package (data file missing or index missing or damaged)\n";
     return kExitUsage;
   }
-  if (options->command == "list") return listPackage(reader, out);
-  return extractPackage(reader, std::vector<std::string>(options->operands.begin() + 1, options->operands.end()),
-                        err, showProgress);
+  if (list->parsed()) return listCommand(reader, s.tsv, out);
+  if (extract->parsed()) return extractCommand(reader, s.dest, s.names, s.overwrite, err, showProgress);
+  if (test->parsed()) return testCommand(reader, base + ".kvp", s.names, out, err);
+  return catCommand(reader, s.name, out, err);
 }
 
 }  // namespace varn::kvp

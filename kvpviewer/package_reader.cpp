@@ -2,6 +2,7 @@
 #include "kvpviewer/package_reader.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -37,6 +38,7 @@ const char* describe(ExtractStatus status) {
     case ExtractStatus::kCannotCreate: return "cannot create the output file";
     case ExtractStatus::kDamaged: return "the packed data is damaged";
     case ExtractStatus::kWriteFailed: return "writing the output file failed";
+    case ExtractStatus::kExists: return "the output file exists";
   }
   return "unknown failure";
 }
@@ -84,11 +86,19 @@ ExtractStatus PackageReader::extract(std::string_view name, ByteSink& sink) {
   return fromUnpack(unpackEntry(*entry, data_.get(), sink));
 }
 
-ExtractStatus PackageReader::extract(std::string_view name, const std::string& outputPath) {
+ExtractStatus PackageReader::extract(std::string_view name, const std::string& outputPath, bool replaceExisting) {
   const PackageEntry* entry = find(name);
   if (entry == nullptr) return ExtractStatus::kNotFound;
-  std::FILE* out = std::fopen(outputPath.c_str(), (entry->textFlag & 1) != 0 ? "w" : "wb");
-  if (out == nullptr) return ExtractStatus::kCannotCreate;
+  std::string mode = (entry->textFlag & 1) != 0 ? "w" : "wb";
+  // "x" creates the file only when nothing is there, in one step.
+  if (!replaceExisting) mode += 'x';
+  std::FILE* out = std::fopen(outputPath.c_str(), mode.c_str());
+  if (out == nullptr) {
+    std::error_code ec;
+    const bool exists = !replaceExisting && std::filesystem::symlink_status(outputPath, ec).type() !=
+                                                std::filesystem::file_type::not_found;
+    return exists ? ExtractStatus::kExists : ExtractStatus::kCannotCreate;
+  }
   FileSink sink(out);
   ExtractStatus status = fromUnpack(unpackEntry(*entry, data_.get(), sink));
   if (std::fclose(out) != 0 && status == ExtractStatus::kOk) status = ExtractStatus::kWriteFailed;

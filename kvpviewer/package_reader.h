@@ -23,6 +23,7 @@ enum class ExtractStatus {
   kCannotCreate,  // the output file could not be created
   kDamaged,       // the packed data is damaged; the partial output is removed
   kWriteFailed,   // writing the output failed; the partial output is removed
+  kExists,        // the output file exists and was to be kept
 };
 
 // A short English reason for a failed extraction, for messages.
@@ -50,8 +51,9 @@ class PackageReader {
   // Unpacks the named entry into a sink.
   ExtractStatus extract(std::string_view name, ByteSink& sink);
   // Unpacks the named entry into a new file at outputPath (text mode when bit
-  // 0 of the text flag is set).
-  ExtractStatus extract(std::string_view name, const std::string& outputPath);
+  // 0 of the text flag is set). Without replaceExisting an existing file (or
+  // link) at outputPath is left alone and the result is kExists.
+  ExtractStatus extract(std::string_view name, const std::string& outputPath, bool replaceExisting = true);
 
  private:
   struct FileCloser {

@@ -6,10 +6,12 @@
 
 #include "tests/kvpviewer/reader_fixture.h"
 #include "tests/kvpviewer/support/bit_writer.h"
-#include "tests/kvpviewer/support/gamma_encoder.h"
+#include "kvpviewer/gamma_encoder.h"
 
 namespace varn::kvptest {
 namespace {
+
+using kvp::encodeGamma;
 
 using kvp::ExtractStatus;
 

@@ -9,11 +9,13 @@
 #include <sstream>
 
 #include "kvpviewer/safe_path.h"
-#include "tests/kvpviewer/reader_fixture.h"
-#include "tests/kvpviewer/support/gamma_encoder.h"
+#include "tests/kvpviewer/kvp_tool_fixture.h"
+#include "kvpviewer/gamma_encoder.h"
 
 namespace varn::kvptest {
 namespace {
+
+using kvp::encodeGamma;
 
 namespace fs = std::filesystem;
 
@@ -38,18 +40,7 @@ TEST(SafePath, SplitsPackagePathsAndRefusesUnsafeOnes) {
   }
 }
 
-class KvpTool : public ReaderTest {
- protected:
-  int run(const std::vector<std::string>& args) {
-    out_.str("");
-    err_.str("");
-    return kvp::runKvpTool(args, out_, err_, false);
-  }
-  std::ostringstream out_;
-  std::ostringstream err_;
-};
-
-TEST_F(KvpTool, ListsOneLinePerEntryAndHidesReplacedEntries) {
+TEST_F(KvpTool, TsvListingHasOneLinePerEntryAndHidesReplacedEntries) {
   TestEntry gamma;
   gamma.name = "Sounds\\Door.wav";
   gamma.packed = encodeGamma(bytesOf("knock knock knock"));
@@ -57,15 +48,15 @@ TEST_F(KvpTool, ListsOneLinePerEntryAndHidesReplacedEntries) {
   gamma.method = 4;
   const std::string b = pack({storedEntry("README.TXT", bytesOf("old"), 1), gamma,
                               storedEntry("readme.txt", bytesOf("new!"), 1)});
-  ASSERT_EQ(run({"list", b + ".kvp"}), kvp::kExitOk) << err_.str();
+  ASSERT_EQ(run({"list", "--tsv", b + ".kvp"}), kvp::kExitOk) << err_.str();
   EXPECT_EQ(out_.str(), "SOUNDS\\DOOR.WAV\t17\t" + std::to_string(gamma.packed.size()) +
                             "\t4\t0\n"
                             "README.TXT\t4\t4\t0\t1\n");
   // The index file and the base path name the same package.
   const std::string listed = out_.str();
-  ASSERT_EQ(run({"list", b + ".kvi"}), kvp::kExitOk);
+  ASSERT_EQ(run({"list", "--tsv", b + ".kvi"}), kvp::kExitOk);
   EXPECT_EQ(out_.str(), listed);
-  ASSERT_EQ(run({"list", b}), kvp::kExitOk);
+  ASSERT_EQ(run({"list", b, "--tsv"}), kvp::kExitOk);
   EXPECT_EQ(out_.str(), listed);
 }
 
@@ -139,11 +130,26 @@ TEST_F(KvpTool, ProgressLineIsDrawnAndClearedOnATerminal) {
 TEST_F(KvpTool, UsageErrorsAndInvalidPackagesExitWith2) {
   const std::string b = pack({storedEntry("X", bytesOf("x"))});
   const std::vector<std::vector<std::string>> usage = {
-      {}, {"list"}, {"list", b, b}, {"extract", b}, {"unpack", b}, {"--key"}, {"--key", "xyz", "list", b},
-      {"--key", "123456789", "list", b}};
+      {},
+      {"list"},
+      {"list", b, b},
+      {"extract", b},
+      {"unpack", b},
+      {"--key"},
+      {"cat", b},
+      {"cat", b, "X", "Y"},
+      {"pack", b},
+      {"pack", "--method", "zip", b, dir_.path()},
+      {"list", "--bogus", b}};
   for (const auto& args : usage) {
-    EXPECT_EQ(run(args), kvp::kExitUsage);
-    EXPECT_NE(err_.str().find("usage: kvp"), std::string::npos);
+    EXPECT_EQ(run(args), kvp::kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_TRUE(err_.str().starts_with("kvp: ")) << err_.str();
+    EXPECT_TRUE(errHas("Run 'kvp --help'")) << err_.str();
+    EXPECT_EQ(out_.str(), "");
+  }
+  for (const char* key : {"xyz", "123456789", ""}) {
+    EXPECT_EQ(run({"--key", key, "list", b}), kvp::kExitUsage) << key;
+    EXPECT_TRUE(errHas("is not a hex number")) << err_.str();
   }
   EXPECT_EQ(run({"list", dir_ / "nothing"}), kvp::kExitUsage);
   EXPECT_NE(err_.str().find("invalid package"), std::string::npos);
@@ -153,7 +159,7 @@ TEST_F(KvpTool, UsageErrorsAndInvalidPackagesExitWith2) {
 
 TEST_F(KvpTool, KeyOptionReadsPackagesScrambledWithAnotherKey) {
   writePackage(base("other"), {storedEntry("K.TXT", bytesOf("k"))}, 0x0BADF00Du);
-  ASSERT_EQ(run({"--key", "0BADF00D", "list", base("other")}), kvp::kExitOk) << err_.str();
+  ASSERT_EQ(run({"--key", "0BADF00D", "list", "--tsv", base("other")}), kvp::kExitOk) << err_.str();
   EXPECT_EQ(out_.str(), "K.TXT\t1\t1\t0\t0\n");
 }
 

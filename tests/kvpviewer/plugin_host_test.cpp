@@ -7,6 +7,7 @@
 #include <map>
 
 #include "build_keys.h"
+#include "kvpviewer/package_writer.h"
 #include "tests/kvpviewer/fake_far_host.h"
 #include "tests/kvpviewer/support/package_builder.h"
 #include "tests/kvpviewer/support/test_files.h"
@@ -276,6 +277,25 @@ TEST_F(KvpViewerHost, SilentCopyMakesRealDirectoriesAndShowsNothing) {
   EXPECT_EQ(readFile(dest + "/Sounds/X"), bytesOf("sound x"));
   EXPECT_EQ(currentDirectory(h), "");  // back where the copy started
   for (const far::PanelItem& i : items) EXPECT_EQ(i.flags & far::kItemSelected, 0u);
+}
+
+TEST_F(KvpViewerHost, CopiesOutWhatKvpPacked) {
+  const std::vector<std::uint8_t> text = sampleText(50000, 41);
+  const std::vector<std::uint8_t> binary = sampleBinary(40000, 42);
+  writeFile(dir_ / "text", text);
+  writeFile(dir_ / "binary", binary);
+  for (auto method : {kvp::PackMethod::kLh7, kvp::PackMethod::kGamma}) {
+    const std::vector<kvp::PackInput> inputs = {{"DATA\\STORY.TXT", dir_ / "text", false},
+                                                {"LEVEL.BIN", dir_ / "binary", false}};
+    ASSERT_TRUE(kvp::writePackage(dir_ / "packed", inputs, method, kPackageIndexKey).ok);
+    far::Handle h = open(dir_ / "packed.kvp");
+    std::vector<far::PanelItem> items = {item(h, "Data"), item(h, "LEVEL.BIN")};
+    const std::string dest = dir_ / (method == kvp::PackMethod::kLh7 ? "lh7" : "gamma");
+    fs::create_directory(dest);
+    EXPECT_EQ(getFiles(h, items, dest, far::kOperationSilent), 1);
+    EXPECT_TRUE(readFile(dest + "/Data/STORY.TXT") == text);
+    EXPECT_TRUE(readFile(dest + "/LEVEL.BIN") == binary);
+  }
 }
 
 TEST_F(KvpViewerHost, RetryTriesTheSameItemAgain) {

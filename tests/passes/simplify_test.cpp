@@ -271,5 +271,31 @@ TEST_F(SimplifyScriptTest, AConversationIsCurrentOnlyWhileSimplified) {
   EXPECT_EQ(tree.CurrentConversation, nullptr);
 }
 
+// Through a whole compilation: identification replaces the names, so a
+// constant's shared value folds where it is used, a string flag plus a number
+// becomes a concatenation, and a phrase that adds itself as a method ends.
+TEST_F(SimplifyScriptTest, IdentifiedTreesFold) {
+  auto compiled = test::compileScript(
+      "DEF CONST N = 2 * 2\n"
+      "DEF STRING FLAG s\n"
+      "DEF FLAG x\n"
+      "DEF OBJECT o\n"
+      "PHRASE p\n"
+      "  x = N + 1\n"
+      "  s = s + 1\n"
+      "  s = \"ab\" + \"cd\"\n"
+      "  o.ADD METHOD again = p\n"
+      "END PHRASE\n");
+  EXPECT_NE(compiled->output().find("Simplification Passed\nRestructuring Data...\nDone.\n"), std::string::npos)
+      << compiled->output();
+  TreeContext& tree = compiled->tree();
+  // The declarations have left the root; the phrase is its first item.
+  auto* phrase = dynamic_cast<CPhrase*>(tree.ProgramTree->item);
+  ASSERT_NE(phrase, nullptr) << treeShape(tree.ProgramTree);
+  EXPECT_EQ(treeShape(phrase->body),
+            "[CAssing(CFlag x, CInteg 5), CAssing(CStringFlag s, CConcat(CStringFlag s, CInteg 1)), "
+            "CAssing(CStringFlag s, CString \"abcd\"), CAddMethod(CObject o, CPhrase p, again)]");
+}
+
 }  // namespace
 }  // namespace varn

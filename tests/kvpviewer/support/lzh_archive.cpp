@@ -88,4 +88,44 @@ std::vector<LzhMember> readLzhArchive(const std::vector<std::uint8_t>& archive) 
   return members;
 }
 
+std::uint16_t lzhCrc16(const std::vector<std::uint8_t>& bytes) {
+  std::uint16_t crc = 0;
+  for (std::uint8_t b : bytes) {
+    crc ^= b;
+    for (int i = 0; i < 8; ++i) crc = (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+  }
+  return crc;
+}
+
+// Level 0: size of the rest of the header, its byte sum, method, packed and
+// original size, DOS time, attribute, level, name, CRC; data follows.
+std::vector<std::uint8_t> writeLzhLevel0(const std::vector<LzhOutputMember>& members) {
+  std::vector<std::uint8_t> out;
+  auto put32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+  };
+  for (const LzhOutputMember& m : members) {
+    if (m.name.size() > 200 || m.method.size() != 5) throw std::invalid_argument("bad LZH member");
+    std::vector<std::uint8_t> h(m.method.begin(), m.method.end());
+    put32(h, static_cast<std::uint32_t>(m.packed.size()));
+    put32(h, static_cast<std::uint32_t>(m.original.size()));
+    put32(h, 0x00210000u);  // 1980-01-01 00:00
+    h.push_back(0x20);      // archive attribute
+    h.push_back(0);         // level 0
+    h.push_back(static_cast<std::uint8_t>(m.name.size()));
+    h.insert(h.end(), m.name.begin(), m.name.end());
+    const std::uint16_t crc = lzhCrc16(m.original);
+    h.push_back(static_cast<std::uint8_t>(crc));
+    h.push_back(static_cast<std::uint8_t>(crc >> 8));
+    std::uint8_t sum = 0;
+    for (std::uint8_t b : h) sum = static_cast<std::uint8_t>(sum + b);
+    out.push_back(static_cast<std::uint8_t>(h.size()));
+    out.push_back(sum);
+    out.insert(out.end(), h.begin(), h.end());
+    out.insert(out.end(), m.packed.begin(), m.packed.end());
+  }
+  out.push_back(0);
+  return out;
+}
+
 }  // namespace varn::kvptest
