@@ -46,7 +46,7 @@ void readGeneral(const FileSetBytes& files, std::uint32_t key, GeneralFile& gene
   static constexpr const char* kRootNames[] = {"extern read tree", "extern write tree", "program tree"};
   for (std::size_t i = 0; i < 3; ++i) {
     const std::size_t firstNew = general.stream.nodes.size();
-    const std::optional<std::uint32_t> root = decoder.readNode();
+    const std::optional<std::uint32_t> root = decoder.readNode(i == 2);
     if (!root) {
       if (general.stream.nodes.size() > firstNew) general.roots.push_back(static_cast<std::uint32_t>(firstNew));
       return;

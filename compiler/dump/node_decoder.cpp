@@ -199,7 +199,7 @@ bool NodeDecoder::readChildren(std::uint32_t index, std::size_t count, int depth
   for (std::size_t i = 0; i < count; ++i) {
     // An AddMethod ends with a bare reference to its function.
     const Slot slot = kind == 88 && i == 1 ? Slot::ReferenceLeaf : Slot::Any;
-    if (cursor_.atEnd() && kind == 47) {
+    if (cursor_.atEnd() && kind == kSequenceKind && depth == 0 && programTree_) {
       stream_.childrenMissingAtEnd += count - i;  // emptied sections; checked against the table
       return true;
     }

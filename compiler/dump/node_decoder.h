@@ -13,11 +13,12 @@
 
 namespace varn::dump {
 
-// Nesting deeper than this is reported instead of followed: it keeps a
-// hostile file from exhausting the stack, and no script nests so deep (the
-// compiler's own parser stops at 10,000 stack entries, and every statement
-// level costs several of them).
-inline constexpr int kMaxNesting = 4096;
+// Nesting deeper than this is reported instead of followed: the reader and
+// the printers recurse once per level, and the limit keeps a hostile file
+// from exhausting the stack, also in sanitizer builds whose frames are large.
+// Real trees stay far below it: a level is one statement block or one
+// operator of an expression.
+inline constexpr int kMaxNesting = 1000;
 
 class NodeDecoder {
  public:
@@ -26,7 +27,13 @@ class NodeDecoder {
 
   // Reads one node and its children. Returns the node's index, or nothing
   // after a fault that leaves the rest of the file unreadable (reported).
-  std::optional<std::uint32_t> readNode() { return read(Slot::Any, 0); }
+  // With `programTree`, a top-level sequence that the file ends short of is
+  // accepted and the shortfall recorded: a section whose body restructuring
+  // emptied writes nothing while the program tree still counts it.
+  std::optional<std::uint32_t> readNode(bool programTree = false) {
+    programTree_ = programTree;
+    return read(Slot::Any, 0);
+  }
 
  private:
   enum class Slot { Any, ReferenceLeaf };
@@ -55,6 +62,7 @@ class NodeDecoder {
   std::uint32_t key_;
   NodeStream& stream_;
   std::vector<Problem>& problems_;
+  bool programTree_ = false;
 };
 
 // Unscrambles a text read from a compiled file.

@@ -2,7 +2,11 @@
 // extern read tree of a small compilation and read back from both flavours.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "compiler/dump/dump_reader.h"
+#include "compiler/dump/json_printer.h"
+#include "compiler/dump/text_printer.h"
 #include "dump_test_support.h"
 
 namespace varn::dump::testing {
@@ -158,6 +162,20 @@ TEST(FullCompilation, ReadsAHeaderOnlyCompilationAsOneWithoutCode) {
   const Dump dump = checkFiles(c.releaseFiles(), c.debugFiles(), std::nullopt, kStringKey);
   EXPECT_EQ(problemText(dump), "");
   EXPECT_FALSE(dump.debug->general.hasCode);
+}
+
+TEST(Printing, KeepsEveryByteOfTheGamesTexts) {
+  // Game texts are in the game's code page, not UTF-8; control bytes must
+  // not reach the terminal.
+  const Compilation c = smallCompilation([](DualWriter& w) { w.string("caf\xE9\x1b[2J"); });
+  const Dump dump = check(c);
+  ASSERT_EQ(problemText(dump), "");
+  const nlohmann::ordered_json json = toJson(dump);
+  const auto& operand = json["shown"]["trees"]["externRead"]["children"][0]["operands"][0];
+  EXPECT_EQ(operand["textHex"], "636166e91b5b324a");
+  std::ostringstream text;
+  printText(text, dump, {});
+  EXPECT_NE(text.str().find("Value: \"caf\xE9\\x1B[2J\"\n"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -89,6 +89,16 @@ const DamageCase kDamageCases[] = {
        return Expected{"quest.gen", program,
                        "the file ends 2 children short of what its sequences count, more than the 1 sections"};
      }},
+    {"block body cut between its statements",
+     [](Compilation& c, const Dump& d) {
+       // Only the program tree may end short (for sections that wrote nothing).
+       const Node& endChat = first(*d.debug, 54);
+       c.general.debug.resize(endChat.offset);
+       const std::size_t body = d.debug->general.stream.nodes[first(*d.debug, 11).children[0]].offset;
+       return Expected{"DEBUG.GEN", endChat.offset,
+                       "the file ends after 2 of the 3 children that the Sequence node at offset " +
+                           std::to_string(body) + " counts"};
+     }},
     {"bytes after the program tree",
      [](Compilation& c, const Dump&) {
        const std::size_t at = c.general.release.size();
@@ -237,12 +247,12 @@ TEST(Validation, MissingFilesAreNamed) {
 
 TEST(Validation, ReportsNestingBeyondTheLimitInsteadOfFollowingIt) {
   const Compilation c = smallCompilation([](DualWriter& w) {
-    for (int i = 0; i < 5000; ++i) w.node(41).kids(1);
+    for (int i = 0; i < 1100; ++i) w.node(41).kids(1);
     w.node(38).end();
   });
   const Dump dump = check(c);
   ASSERT_FALSE(dump.problems.empty());
-  EXPECT_NE(dump.problems[0].message.find("nested deeper than 4096 levels"), std::string::npos);
+  EXPECT_NE(dump.problems[0].message.find("nested deeper than 1000 levels"), std::string::npos);
 }
 
 TEST(Validation, TablesOfACompilationWithoutCodeMustBeEmpty) {

@@ -18,6 +18,8 @@
 set -u
 varnc=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 case_dir=$(cd "$2" && pwd)
+varndump=
+if [ $# -ge 3 ]; then varndump=$(cd "$(dirname "$3")" && pwd)/$(basename "$3"); fi
 name=$(basename "$case_dir")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/varn-golden-$name.XXXXXX")
@@ -75,8 +77,8 @@ if [ -d "$case_dir/expected" ]; then
     fi
   done < <(cd "$case_dir/expected" && find . -type f | sed 's|^\./||' | sort)
 fi
-if [ $# -ge 3 ] && { compgen -G "$work/*.gen" > /dev/null || [ -f "$work/DEBUG.GEN" ]; }; then
-  if ! (cd "$work" && "$3" --check . > "$work/.dump_stdout" 2>&1); then
+if [ -n "$varndump" ] && { compgen -G "$work/*.gen" > /dev/null || [ -f "$work/DEBUG.GEN" ]; }; then
+  if ! (cd "$work" && "$varndump" --check . > "$work/.dump_stdout" 2>&1); then
     echo "--- varndump finds problems in the compiled files:"
     head -50 "$work/.dump_stdout"
     failed=1
