@@ -279,7 +279,8 @@ void Lexer::finishIncludedFile() {
 
 // userfunc NAME [ ( TYPE NAME { , TYPE NAME } ) ] line break, the body, and
 // END USERFUNC. The body may hold END USE only as the start of its
-// terminator; an E right after another E does not start one.
+// terminator; an E right after another E never starts one, however many
+// E's come in a row.
 int Lexer::scanUserFunction(const SourcePosition& start) {
   while (isWhite(peek())) consume();
   if (!isNameStart(peek())) return lexicalError();
@@ -315,16 +316,18 @@ int Lexer::scanUserFunction(const SourcePosition& start) {
   constexpr std::string_view kTerminator = "END USERFUNC";
   constexpr std::size_t kEndUse = 7;  // "END USE": from here on only the terminator may follow
   std::size_t matched = 0;
+  bool afterE = false;  // the previous body character was an E, which no E right after it may start over
   while (matched < kTerminator.size()) {
-    const int c = peek();
+    const int c = upper(peek());
     if (c == InputSource::kEnd) return lexicalError();
-    if (upper(c) == kTerminator[matched]) {
+    if (matched > 0 && c == kTerminator[matched]) {
       ++matched;
     } else if (matched >= kEndUse) {
       return lexicalError();
     } else {
-      matched = (upper(c) == 'E' && matched != 1) ? 1 : 0;
+      matched = (c == 'E' && !afterE) ? 1 : 0;
     }
+    afterE = c == 'E';
     consume();
   }
 

@@ -197,6 +197,8 @@ TEST_F(LexerTest, UserFunctionTokens) {
       "userfunc f\t( INT a ,\tstring b,Flag c )  \n  x = a;\n  END USERFUNC",
       "userfunc f\nEEND USERFUNC\nEND USERFUNC",  // an E after an E does not start the terminator
       "userfunc f\nEEND USE x\nEND USERFUNC",
+      "userfunc f\nEEEND USERFUNC\nEND USERFUNC",  // nor after any run of E's
+      "userfunc f\neEeEEND USE x\nEND USERFUNC",
       "userfunc f\n\xe9 END\nEND USERFUNC",
   };
   for (const std::string& source : valid) {
@@ -221,6 +223,7 @@ TEST_F(LexerTest, MalformedUserFunctions) {
       {"userfunc f(INT x, )\n", lexicalError(1, 19, ")", "userfunc f(INT x, ")},
       {"userfunc f x\n", lexicalError(1, 12, "x", "userfunc f ")},
       {"userfunc f\nx = 1\n", lexicalError(3, 1, nul, "userfunc f\nx = 1\n")},
+      {"userfunc f\nEEEND USERFUNC\n", lexicalError(3, 1, nul, "userfunc f\nEEEND USERFUNC\n")},
       {"userfunc f\nEND USERS\n", lexicalError(2, 9, "S", "userfunc f\nEND USER")},
       {"userfunc f\nif END USE x\n", lexicalError(2, 11, " ", "userfunc f\nif END USE")},
   };
