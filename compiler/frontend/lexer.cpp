@@ -359,7 +359,8 @@ bool Lexer::scanParameterType() {
 
 // Message 110 with the character scanning stopped at and the text read so
 // far; the caller pushes the lexical-error token. Scanning starts again at
-// this character, or after it when nothing was read.
+// this character, or after it when nothing was read. At the end of input
+// there is no character: NUL, which the message prints as nothing.
 int Lexer::lexicalError() {
   const int c = peek();
   const char shown = c == InputSource::kEnd ? '\0' : static_cast<char>(c);

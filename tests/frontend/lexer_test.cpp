@@ -161,26 +161,30 @@ struct ErrorCase {
 };
 
 TEST_F(LexerTest, LexicalErrors) {
-  const std::string nul(1, '\0');
+  const std::string atEnd;  // no character to show at the end of input
   const ErrorCase cases[] = {
       {"a ! b", lexicalError(1, 4, " ", "!"), {kTokenIdent, kTokenLexicalError, kTokenIdent}},
-      {"a !", lexicalError(1, 4, nul, "!"), {kTokenIdent, kTokenLexicalError}},
+      {"a !", lexicalError(1, 4, atEnd, "!"), {kTokenIdent, kTokenLexicalError}},
       {"!!x", lexicalError(1, 3, "x", "!!"), {kTokenLexicalError, kTokenIdent}},
       {"!!\"a\nb\"",
-       lexicalError(1, 5, "\n", "!!\"a") + lexicalError(2, 3, nul, "\""),
+       lexicalError(1, 5, "\n", "!!\"a") + lexicalError(2, 3, atEnd, "\""),
        {kTokenLexicalError, kTokenIdent, kTokenLexicalError}},
       {"#inclu x", lexicalError(1, 7, " ", "#inclu"), {kTokenLexicalError, kTokenIdent}},
       {"#include\t\"f\"", lexicalError(1, 9, "\t", "#include"), {kTokenLexicalError, kTokenStringLiteral}},
       {"#include\"f\"", lexicalError(1, 9, "\"", "#include"), {kTokenLexicalError, kTokenStringLiteral}},
       {"#include \"a b\"",
-       lexicalError(1, 12, " ", "#include \"a") + lexicalError(1, 15, nul, "\""),
+       lexicalError(1, 12, " ", "#include \"a") + lexicalError(1, 15, atEnd, "\""),
        {kTokenLexicalError, kTokenIdent, kTokenLexicalError}},
-      {"\"abc", lexicalError(1, 5, nul, "\"abc"), {kTokenLexicalError}},
+      {"\"abc", lexicalError(1, 5, atEnd, "\"abc"), {kTokenLexicalError}},
       {"\"a\tb\" c",
-       lexicalError(1, 3, "\t", "\"a") + lexicalError(1, 13, nul, "\" c"),
+       lexicalError(1, 3, "\t", "\"a") + lexicalError(1, 13, atEnd, "\" c"),
        {kTokenLexicalError, kTokenIdent, kTokenLexicalError}},
-      {"x /* abc", lexicalError(1, 9, nul, "/* abc"), {kTokenIdent, kTokenLexicalError}},
-      {"x // last", lexicalError(1, 10, nul, "// last"), {kTokenIdent, kTokenLexicalError}},
+      {"x /* abc", lexicalError(1, 9, atEnd, "/* abc"), {kTokenIdent, kTokenLexicalError}},
+      {"x // last", lexicalError(1, 10, atEnd, "// last"), {kTokenIdent, kTokenLexicalError}},
+      // A NUL byte in the source is never printed either.
+      {std::string("\"a\0b\"", 5),
+       lexicalError(1, 3, "", "\"a") + lexicalError(1, 6, atEnd, "\""),
+       {kTokenLexicalError, kTokenBadCharacter, kTokenIdent, kTokenLexicalError}},
   };
   for (const ErrorCase& test : cases) {
     const LexResult result = lex(test.source);
@@ -214,7 +218,7 @@ TEST_F(LexerTest, UserFunctionTokens) {
 }
 
 TEST_F(LexerTest, MalformedUserFunctions) {
-  const std::string nul(1, '\0');
+  const std::string atEnd;  // no character to show at the end of input
   const std::pair<std::string, std::string> cases[] = {
       {"userfunc 1x\n", lexicalError(1, 10, "1", "userfunc ")},
       {"userfunc f(int)\n", lexicalError(1, 15, ")", "userfunc f(int")},
@@ -222,8 +226,8 @@ TEST_F(LexerTest, MalformedUserFunctions) {
       {"userfunc f(int x\n", lexicalError(1, 17, "\n", "userfunc f(int x")},
       {"userfunc f(INT x, )\n", lexicalError(1, 19, ")", "userfunc f(INT x, ")},
       {"userfunc f x\n", lexicalError(1, 12, "x", "userfunc f ")},
-      {"userfunc f\nx = 1\n", lexicalError(3, 1, nul, "userfunc f\nx = 1\n")},
-      {"userfunc f\nEEEND USERFUNC\n", lexicalError(3, 1, nul, "userfunc f\nEEEND USERFUNC\n")},
+      {"userfunc f\nx = 1\n", lexicalError(3, 1, atEnd, "userfunc f\nx = 1\n")},
+      {"userfunc f\nEEEND USERFUNC\n", lexicalError(3, 1, atEnd, "userfunc f\nEEEND USERFUNC\n")},
       {"userfunc f\nEND USERS\n", lexicalError(2, 9, "S", "userfunc f\nEND USER")},
       {"userfunc f\nif END USE x\n", lexicalError(2, 11, " ", "userfunc f\nif END USE")},
   };
