@@ -172,10 +172,11 @@ bool Panel::askDestination(const far::PanelItem* items, int count, std::string& 
 }
 
 int Panel::getFiles(far::PanelItem* items, int count, const char* destinationPath, int operationMode) {
-  const bool silent = (operationMode & far::kOperationSilent) != 0;
+  CopyOperation copy;
+  copy.silent = (operationMode & far::kOperationSilent) != 0;
   std::string destination = destinationPath == nullptr ? "" : destinationPath;
   if (!destination.empty()) destination = joinPath(destination, "");
-  if (!silent) {
+  if (!copy.silent) {
     // The edit field holds 511 characters; a longer path would be cut and
     // name another folder.
     if (destination.size() >= sizeof(far::DialogItem::data)) return 0;
@@ -183,7 +184,7 @@ int Panel::getFiles(far::PanelItem* items, int count, const char* destinationPat
   }
   for (int i = 0; i < count; ++i) {
     while (true) {
-      const auto failure = extractItem(items[i], destination, silent);
+      const auto failure = extractItem(items[i], destination, copy);
       if (!failure) {
         items[i].flags &= ~far::kItemSelected;
         break;
@@ -203,22 +204,28 @@ int Panel::getFiles(far::PanelItem* items, int count, const char* destinationPat
 }
 
 std::optional<std::string> Panel::extractItem(const far::PanelItem& item, const std::string& destination,
-                                              bool silent) {
+                                              CopyOperation& copy) {
   const std::string name = itemName(item);
   if (!isSafeComponent(name)) return std::string("Unsafe name: it would be written outside the destination");
-  if ((item.findData.attributes & far::kAttributeDirectory) != 0) return extractDirectory(name, destination, silent);
-  return extractFile(name, destination, silent);
+  if ((item.findData.attributes & far::kAttributeDirectory) != 0) return extractDirectory(name, destination, copy);
+  return extractFile(name, destination, copy.silent);
 }
 
+// A directory that exists already is a failure, unless this copy created it
+// itself: a Retry after a failure inside it enters it again.
 std::optional<std::string> Panel::extractDirectory(const std::string& name, const std::string& destination,
-                                                   bool silent) {
+                                                   CopyOperation& copy) {
   const std::string path = joinPath(destination, name);
-  if (!createNewDirectory(path)) return std::string();
+  if (createNewDirectory(path)) {
+    copy.createdDirectories.insert(path);
+  } else if (!copy.createdDirectories.contains(path)) {
+    return std::string();
+  }
   setDirectory(name.c_str());
   const std::vector<far::PanelItem> inner = listCurrentDirectory();
   int failures = 0;
   for (const far::PanelItem& item : inner) {
-    if (extractItem(item, joinPath(path, ""), silent)) ++failures;
+    if (extractItem(item, joinPath(path, ""), copy)) ++failures;
   }
   setDirectory("..");
   if (failures > 0) return std::to_string(failures) + " item(s) inside could not be extracted";
