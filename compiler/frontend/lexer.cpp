@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include "compiler/driver/message_tables.h"
@@ -31,6 +33,13 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
   return true;
 }
 
+// One name for every path of a file, so that a.a, ./a.a and sub/../a.a meet.
+std::string canonicalKey(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
 }  // namespace
 
 Lexer::Lexer(Diagnostics& diagnostics, std::ostream& out, TokenTextTable& texts, UserFuncFile* userFunctions,
@@ -44,14 +53,15 @@ Lexer::Lexer(Diagnostics& diagnostics, std::ostream& out, TokenTextTable& texts,
 
 void Lexer::run(std::unique_ptr<InputSource> mainFile, TokenSink& sink) {
   diagnostics_.position() = {mainFile->fileIndex(), 1, 1};
-  current_ = mainFile.get();
-  sources_.push_back(std::move(mainFile));
+  pushSource(std::move(mainFile));
   while (!sink.finished()) {
     const Token token = next();
     sink.pushToken(token.code, token.value);
     if (token.code == kTokenEndOfInput) break;
   }
   sources_.clear();
+  sourceKeys_.clear();
+  openKeys_.clear();
   includerPositions_.clear();
   current_ = nullptr;
 }
@@ -255,8 +265,21 @@ int Lexer::scanInclude() {
   return kNoToken;
 }
 
+// A file that is still being read (it includes, directly or not, the file
+// that includes it again) or one nested too deep is reported and skipped like
+// a missing one, and lexing goes on.
 void Lexer::openIncludedFile(const std::string& path) {
   out_ << "Opening: " << path << '\n';
+  const std::string key = canonicalKey(path);
+  if (openKeys_.contains(key)) {
+    diagnostics_.report(Severity::Warning, "Include cycle: %s; not included again", {includeChain(key, path)});
+    return;
+  }
+  if (sources_.size() > kMaxIncludeDepth) {
+    diagnostics_.report(Severity::Warning, "Includes nested deeper than %d; not included: %s",
+                        {static_cast<int>(kMaxIncludeDepth), path});
+    return;
+  }
   std::unique_ptr<InputSource> source = InputSource::open(path, diagnostics_.fileCount());
   if (!source) {
     diagnostics_.reportMessage(Severity::Warning, 34, {path});
@@ -265,13 +288,29 @@ void Lexer::openIncludedFile(const std::string& path) {
   diagnostics_.addFile(path);
   includerPositions_.push_back(diagnostics_.position());
   diagnostics_.position() = {source->fileIndex(), 1, 1};
+  pushSource(std::move(source));
+}
+
+void Lexer::pushSource(std::unique_ptr<InputSource> source) {
+  sourceKeys_.push_back(canonicalKey(source->name()));
+  openKeys_.insert(sourceKeys_.back());
   current_ = source.get();
   sources_.push_back(std::move(source));
+}
+
+std::string Lexer::includeChain(const std::string& key, const std::string& path) const {
+  std::size_t first = sourceKeys_.size() - 1;
+  while (first > 0 && sourceKeys_[first] != key) --first;
+  std::string chain;
+  for (std::size_t i = first; i < sources_.size(); ++i) chain += sources_[i]->name() + " -> ";
+  return chain + path;
 }
 
 void Lexer::finishIncludedFile() {
   if (copyWriter_) copyWriter_->endIncludedFile(current_->copy());
   sources_.pop_back();
+  openKeys_.erase(sourceKeys_.back());
+  sourceKeys_.pop_back();
   current_ = sources_.back().get();
   diagnostics_.position() = includerPositions_.back();
   includerPositions_.pop_back();

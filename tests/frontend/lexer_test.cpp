@@ -264,5 +264,48 @@ TEST_F(LexerTest, MissingIncludeIsAWarningAndLexingGoesOn) {
   EXPECT_EQ(result.errors, 0);
 }
 
+TEST_F(LexerTest, IncludeCycleIsReportedAndLexingGoesOn) {
+  writeFile("a.a", "a\n#include \"sub/../b.a\"\nd");
+  std::filesystem::create_directory("sub");
+  writeFile("b.a", "b #include \"./a.a\" c");
+  const LexResult result = lex("#include \"a.a\" e #include \"prog.a\" f");
+  EXPECT_EQ(result.output,
+            "Opening: a.a\nOpening: sub/../b.a\nOpening: ./a.a\n"
+            "sub/../b.a: Warning! At 1 19 : Include cycle: a.a -> sub/../b.a -> ./a.a; not included again\n"
+            "Opening: prog.a\n"
+            "prog.a: Warning! At 1 35 : Include cycle: prog.a -> prog.a; not included again\n");
+  EXPECT_EQ(result.tokens, (std::vector<RecordedToken>{{kTokenIdent, "a"},
+                                                       {kTokenIdent, "b"},
+                                                       {kTokenIdent, "c"},
+                                                       {kTokenIdent, "d"},
+                                                       {kTokenIdent, "e"},
+                                                       {kTokenIdent, "f"}}));
+  EXPECT_EQ(result.errors, 0);
+}
+
+TEST_F(LexerTest, ThousandsOfIncludesAndABoundedNesting) {
+  // 3000 files one after another, each included once.
+  std::string main;
+  for (int i = 0; i < 3000; ++i) {
+    writeFile("s" + std::to_string(i) + ".a", "n" + std::to_string(i) + "\n");
+    main += "#include \"s" + std::to_string(i) + ".a\"\n";
+  }
+  LexResult result = lex(main);
+  EXPECT_EQ(result.tokens.size(), 3000u);
+  EXPECT_EQ(result.output.find("Warning"), std::string::npos);
+
+  // A chain of 150 files, each including the next: nesting stops at 100.
+  for (int i = 0; i < 150; ++i) {
+    writeFile("d" + std::to_string(i) + ".a", "x" + std::to_string(i) + " #include \"d" + std::to_string(i + 1) + ".a\"");
+  }
+  result = lex("#include \"d0.a\" fin");
+  ASSERT_EQ(result.tokens.size(), 101u);
+  EXPECT_EQ(result.tokens[99].text, "x99");
+  EXPECT_EQ(result.tokens[100].text, "fin");
+  EXPECT_NE(result.output.find("d99.a: Warning! At 1 22 : Includes nested deeper than 100; not included: d100.a\n"),
+            std::string::npos);
+  EXPECT_EQ(result.errors, 0);
+}
+
 }  // namespace
 }  // namespace varn::test
