@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 
 #include "kvpviewer/plugin/platform.h"
 #include "kvpviewer/safe_path.h"
@@ -19,12 +20,6 @@ constexpr const char* kFormatName = "Copying into KV Package is NOT supported ye
 constexpr std::uint32_t kOpenPluginFlags = 15;
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowerAscii(x) == lowerAscii(y);
-         });
-}
 
 template <std::size_t N>
 void copyText(char (&to)[N], std::string_view from) {
@@ -84,6 +79,9 @@ std::vector<far::PanelItem> Panel::listCurrentDirectory() {
   std::vector<far::PanelItem> items;
   PackageReader* pkg = reader();
   if (pkg == nullptr) return items;
+  // Names of the items added so far, upper-cased, so that a directory is
+  // added once however many items the package holds.
+  std::unordered_set<std::string> added;
   for (const PackageEntry* e : pkg->entriesInTableOrder()) {
     if (e->name.compare(0, currentDirectory_.size(), currentDirectory_) != 0) continue;
     const std::string_view rest = std::string_view(e->name).substr(currentDirectory_.size());
@@ -92,11 +90,10 @@ std::vector<far::PanelItem> Panel::listCurrentDirectory() {
     if (slash == std::string_view::npos) {
       item.findData.attributes = far::kAttributeCompressed;
       copyText(item.findData.fileName, rest);
+      added.insert(upperCaseName(rest));
     } else {
       const std::string_view dir = rest.substr(0, slash);
-      const bool known = std::any_of(items.begin(), items.end(),
-                                     [&](const far::PanelItem& i) { return equalIgnoringCase(itemName(i), dir); });
-      if (known) continue;
+      if (!added.insert(upperCaseName(dir)).second) continue;  // an item of that name is there already
       std::string shown(dir);
       for (std::size_t k = 1; k < shown.size(); ++k) shown[k] = lowerAscii(shown[k]);
       item.findData.attributes = far::kAttributeDirectory;
