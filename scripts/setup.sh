@@ -3,7 +3,8 @@
 # apt-get for whatever is missing; otherwise it names the packages to install.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make bison libgtest-dev libgmock-dev libbenchmark-dev jlha-utils lhasa)
+packages=(cmake ninja-build g++ make bison libgtest-dev libgmock-dev libbenchmark-dev jlha-utils lhasa
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
