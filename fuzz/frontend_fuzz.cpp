@@ -1,11 +1,15 @@
 // Fuzz target: one script through a whole varnc compilation, in process:
 // lexer, parser, tree construction and every stage after them. The script
 // is written as "prog.a" into the scratch directory, where the outputs go.
+// Inputs of odd length also write the source copies for translation and the
+// trace (-extract_strings -trace), so that both writers are fuzzed too.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <sstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "compiler/driver/compilation.h"
 #include "fuzz/fuzz_support.h"
@@ -18,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   varn::fuzz::writeFile("prog.a", std::span(data, size));
   std::ostringstream out;
   varn::Compilation compilation(out);
-  compilation.run({"prog.a"});
+  std::vector<std::string> args = {"prog.a"};
+  if (size % 2 == 1) args.insert(args.end(), {"-extract_strings", "-trace"});
+  compilation.run(std::move(args));
   return 0;
 }
