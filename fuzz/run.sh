@@ -5,15 +5,18 @@
 # leak leaves its input in BUILD_DIR/fuzz-artifacts and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$1
+build=$(realpath "$1")
 seconds=$2
 bin=$build/bin
 seeds=$build/fuzz-seeds
 corpus=$build/fuzz-corpus
 artifacts=$build/fuzz-artifacts
 
-rm -rf "$seeds"
-mkdir -p "$seeds/frontend" "$corpus" "$artifacts"
+# The targets' scratch directories go here (libFuzzer may end without
+# running exit handlers that would remove them).
+export TMPDIR=$build/fuzz-scratch
+rm -rf "$seeds" "$TMPDIR"
+mkdir -p "$seeds/frontend" "$corpus" "$artifacts" "$TMPDIR"
 "$bin/make_fuzz_seeds" "$seeds" examples
 cp examples/*.a "$seeds/frontend/"
 for script in tests/golden/cases/*/*.a tests/golden/cases/*/*/*.a; do
