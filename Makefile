@@ -1,13 +1,15 @@
-# Entry points for newcomers and CI: `make demo` and `make test`.
+# Entry points for newcomers and CI: `make demo`, `make test` and `make fuzz`.
 # Both install missing Debian packages first (scripts/setup.sh).
 
 BUILD      ?= build
 BUILD_SAN  ?= build-asan
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 180
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build build-san demo test test-plain test-san bench clean
+.PHONY: all setup build build-san demo test test-plain test-san fuzz bench clean
 
 all: build
 
@@ -38,8 +40,15 @@ test-plain: build
 test-san: build-san
 	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Builds the libFuzzer targets with clang and the sanitizers, then runs each
+# for FUZZ_SECONDS seconds in one process (fuzz/run.sh).
+fuzz: setup
+	cmake -S . -B $(BUILD_FUZZ) $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVARN_FUZZ=ON -DVARN_WERROR=ON -DVARN_BUILD_TESTS=OFF -DVARN_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_frontend fuzz_tables fuzz_package make_fuzz_seeds
+	fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
 bench: build
 	cmake --build $(BUILD) --target bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) out
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) out

@@ -25,13 +25,25 @@ char MessageArg::asChar() const {
   return s.empty() ? '\0' : s.front();
 }
 
+namespace {
+
+// Messages are text lines: a NUL byte, from a source file, an error file or
+// the "no current character" at the end of input, is left out.
+void appendText(std::string& out, std::string_view text) {
+  for (const char ch : text) {
+    if (ch != '\0') out += ch;
+  }
+}
+
+}  // namespace
+
 std::string formatMessage(std::string_view format, MessageArgs args, std::size_t limit) {
   std::string out;
   auto next = args.begin();
   for (std::size_t i = 0; i < format.size() && out.size() < limit; ++i) {
     const char ch = format[i];
     if (ch != '%' || i + 1 == format.size()) {
-      out += ch;
+      appendText(out, std::string_view(&ch, 1));
       continue;
     }
     const char conv = format[i + 1];
@@ -48,9 +60,10 @@ std::string formatMessage(std::string_view format, MessageArgs args, std::size_t
     ++i;
     const MessageArg& arg = *next++;
     if (conv == 's') {
-      out += arg.asText();
+      appendText(out, arg.asText());
     } else if (conv == 'c') {
-      out += arg.asChar();
+      const char c = arg.asChar();
+      appendText(out, std::string_view(&c, 1));
     } else {
       out += arg.asNumber();
     }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include "compiler/driver/message_tables.h"
@@ -31,6 +33,13 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
   return true;
 }
 
+// One name for every path of a file, so that a.a, ./a.a and sub/../a.a meet.
+std::string canonicalKey(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
 }  // namespace
 
 Lexer::Lexer(Diagnostics& diagnostics, std::ostream& out, TokenTextTable& texts, UserFuncFile* userFunctions,
@@ -44,14 +53,15 @@ Lexer::Lexer(Diagnostics& diagnostics, std::ostream& out, TokenTextTable& texts,
 
 void Lexer::run(std::unique_ptr<InputSource> mainFile, TokenSink& sink) {
   diagnostics_.position() = {mainFile->fileIndex(), 1, 1};
-  current_ = mainFile.get();
-  sources_.push_back(std::move(mainFile));
+  pushSource(std::move(mainFile));
   while (!sink.finished()) {
     const Token token = next();
     sink.pushToken(token.code, token.value);
     if (token.code == kTokenEndOfInput) break;
   }
   sources_.clear();
+  sourceKeys_.clear();
+  openKeys_.clear();
   includerPositions_.clear();
   current_ = nullptr;
 }
@@ -255,8 +265,21 @@ int Lexer::scanInclude() {
   return kNoToken;
 }
 
+// A file that is still being read (it includes, directly or not, the file
+// that includes it again) or one nested too deep is reported and skipped like
+// a missing one, and lexing goes on.
 void Lexer::openIncludedFile(const std::string& path) {
   out_ << "Opening: " << path << '\n';
+  const std::string key = canonicalKey(path);
+  if (openKeys_.contains(key)) {
+    diagnostics_.report(Severity::Warning, "Include cycle: %s; not included again", {includeChain(key, path)});
+    return;
+  }
+  if (sources_.size() > kMaxIncludeDepth) {
+    diagnostics_.report(Severity::Warning, "Includes nested deeper than %d; not included: %s",
+                        {static_cast<int>(kMaxIncludeDepth), path});
+    return;
+  }
   std::unique_ptr<InputSource> source = InputSource::open(path, diagnostics_.fileCount());
   if (!source) {
     diagnostics_.reportMessage(Severity::Warning, 34, {path});
@@ -265,13 +288,29 @@ void Lexer::openIncludedFile(const std::string& path) {
   diagnostics_.addFile(path);
   includerPositions_.push_back(diagnostics_.position());
   diagnostics_.position() = {source->fileIndex(), 1, 1};
+  pushSource(std::move(source));
+}
+
+void Lexer::pushSource(std::unique_ptr<InputSource> source) {
+  sourceKeys_.push_back(canonicalKey(source->name()));
+  openKeys_.insert(sourceKeys_.back());
   current_ = source.get();
   sources_.push_back(std::move(source));
+}
+
+std::string Lexer::includeChain(const std::string& key, const std::string& path) const {
+  std::size_t first = sourceKeys_.size() - 1;
+  while (first > 0 && sourceKeys_[first] != key) --first;
+  std::string chain;
+  for (std::size_t i = first; i < sources_.size(); ++i) chain += sources_[i]->name() + " -> ";
+  return chain + path;
 }
 
 void Lexer::finishIncludedFile() {
   if (copyWriter_) copyWriter_->endIncludedFile(current_->copy());
   sources_.pop_back();
+  openKeys_.erase(sourceKeys_.back());
+  sourceKeys_.pop_back();
   current_ = sources_.back().get();
   diagnostics_.position() = includerPositions_.back();
   includerPositions_.pop_back();
@@ -279,7 +318,8 @@ void Lexer::finishIncludedFile() {
 
 // userfunc NAME [ ( TYPE NAME { , TYPE NAME } ) ] line break, the body, and
 // END USERFUNC. The body may hold END USE only as the start of its
-// terminator; an E right after another E does not start one.
+// terminator; an E right after another E never starts one, however many
+// E's come in a row.
 int Lexer::scanUserFunction(const SourcePosition& start) {
   while (isWhite(peek())) consume();
   if (!isNameStart(peek())) return lexicalError();
@@ -315,16 +355,18 @@ int Lexer::scanUserFunction(const SourcePosition& start) {
   constexpr std::string_view kTerminator = "END USERFUNC";
   constexpr std::size_t kEndUse = 7;  // "END USE": from here on only the terminator may follow
   std::size_t matched = 0;
+  bool afterE = false;  // the previous body character was an E, which no E right after it may start over
   while (matched < kTerminator.size()) {
-    const int c = peek();
+    const int c = upper(peek());
     if (c == InputSource::kEnd) return lexicalError();
-    if (upper(c) == kTerminator[matched]) {
+    if (matched > 0 && c == kTerminator[matched]) {
       ++matched;
     } else if (matched >= kEndUse) {
       return lexicalError();
     } else {
-      matched = (upper(c) == 'E' && matched != 1) ? 1 : 0;
+      matched = (c == 'E' && !afterE) ? 1 : 0;
     }
+    afterE = c == 'E';
     consume();
   }
 
@@ -356,7 +398,8 @@ bool Lexer::scanParameterType() {
 
 // Message 110 with the character scanning stopped at and the text read so
 // far; the caller pushes the lexical-error token. Scanning starts again at
-// this character, or after it when nothing was read.
+// this character, or after it when nothing was read. At the end of input
+// there is no character: NUL, which the message prints as nothing.
 int Lexer::lexicalError() {
   const int c = peek();
   const char shown = c == InputSource::kEnd ? '\0' : static_cast<char>(c);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "compiler/driver/diagnostics.h"
@@ -35,6 +36,9 @@ class Lexer {
 
  private:
   static constexpr int kNoToken = -1;
+  // Includes nest at most this deep: each level holds its file and its
+  // source copy open, and the process has only so many files.
+  static constexpr std::size_t kMaxIncludeDepth = 100;
 
   struct Token {
     int code;
@@ -55,6 +59,9 @@ class Lexer {
   int lexicalError();
 
   void openIncludedFile(const std::string& path);
+  void pushSource(std::unique_ptr<InputSource> source);
+  // The include stack from the open file `key` up to the current one, then `path`.
+  std::string includeChain(const std::string& key, const std::string& path) const;
   void finishIncludedFile();
   void emitCopy(std::string_view text, bool isString);
 
@@ -71,6 +78,8 @@ class Lexer {
   SourceCopyWriter* copyWriter_;
 
   std::vector<std::unique_ptr<InputSource>> sources_;  // the main file, then the open includes
+  std::vector<std::string> sourceKeys_;                 // each open source's canonical path
+  std::unordered_set<std::string> openKeys_;            // the same keys, for the cycle test
   std::vector<SourcePosition> includerPositions_;      // where each includer resumes
   InputSource* current_ = nullptr;
   std::string lexeme_;            // the characters of the unit being scanned

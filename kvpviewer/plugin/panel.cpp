@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 
 #include "kvpviewer/plugin/platform.h"
 #include "kvpviewer/safe_path.h"
@@ -19,12 +20,6 @@ constexpr const char* kFormatName = "Copying into KV Package is NOT supported ye
 constexpr std::uint32_t kOpenPluginFlags = 15;
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowerAscii(x) == lowerAscii(y);
-         });
-}
 
 template <std::size_t N>
 void copyText(char (&to)[N], std::string_view from) {
@@ -84,6 +79,9 @@ std::vector<far::PanelItem> Panel::listCurrentDirectory() {
   std::vector<far::PanelItem> items;
   PackageReader* pkg = reader();
   if (pkg == nullptr) return items;
+  // Names of the items added so far, upper-cased, so that a directory is
+  // added once however many items the package holds.
+  std::unordered_set<std::string> added;
   for (const PackageEntry* e : pkg->entriesInTableOrder()) {
     if (e->name.compare(0, currentDirectory_.size(), currentDirectory_) != 0) continue;
     const std::string_view rest = std::string_view(e->name).substr(currentDirectory_.size());
@@ -92,11 +90,10 @@ std::vector<far::PanelItem> Panel::listCurrentDirectory() {
     if (slash == std::string_view::npos) {
       item.findData.attributes = far::kAttributeCompressed;
       copyText(item.findData.fileName, rest);
+      added.insert(upperCaseName(rest));
     } else {
       const std::string_view dir = rest.substr(0, slash);
-      const bool known = std::any_of(items.begin(), items.end(),
-                                     [&](const far::PanelItem& i) { return equalIgnoringCase(itemName(i), dir); });
-      if (known) continue;
+      if (!added.insert(upperCaseName(dir)).second) continue;  // an item of that name is there already
       std::string shown(dir);
       for (std::size_t k = 1; k < shown.size(); ++k) shown[k] = lowerAscii(shown[k]);
       item.findData.attributes = far::kAttributeDirectory;
@@ -172,10 +169,11 @@ bool Panel::askDestination(const far::PanelItem* items, int count, std::string& 
 }
 
 int Panel::getFiles(far::PanelItem* items, int count, const char* destinationPath, int operationMode) {
-  const bool silent = (operationMode & far::kOperationSilent) != 0;
+  CopyOperation copy;
+  copy.silent = (operationMode & far::kOperationSilent) != 0;
   std::string destination = destinationPath == nullptr ? "" : destinationPath;
   if (!destination.empty()) destination = joinPath(destination, "");
-  if (!silent) {
+  if (!copy.silent) {
     // The edit field holds 511 characters; a longer path would be cut and
     // name another folder.
     if (destination.size() >= sizeof(far::DialogItem::data)) return 0;
@@ -183,7 +181,7 @@ int Panel::getFiles(far::PanelItem* items, int count, const char* destinationPat
   }
   for (int i = 0; i < count; ++i) {
     while (true) {
-      const auto failure = extractItem(items[i], destination, silent);
+      const auto failure = extractItem(items[i], destination, copy);
       if (!failure) {
         items[i].flags &= ~far::kItemSelected;
         break;
@@ -203,22 +201,28 @@ int Panel::getFiles(far::PanelItem* items, int count, const char* destinationPat
 }
 
 std::optional<std::string> Panel::extractItem(const far::PanelItem& item, const std::string& destination,
-                                              bool silent) {
+                                              CopyOperation& copy) {
   const std::string name = itemName(item);
   if (!isSafeComponent(name)) return std::string("Unsafe name: it would be written outside the destination");
-  if ((item.findData.attributes & far::kAttributeDirectory) != 0) return extractDirectory(name, destination, silent);
-  return extractFile(name, destination, silent);
+  if ((item.findData.attributes & far::kAttributeDirectory) != 0) return extractDirectory(name, destination, copy);
+  return extractFile(name, destination, copy.silent);
 }
 
+// A directory that exists already is a failure, unless this copy created it
+// itself: a Retry after a failure inside it enters it again.
 std::optional<std::string> Panel::extractDirectory(const std::string& name, const std::string& destination,
-                                                   bool silent) {
+                                                   CopyOperation& copy) {
   const std::string path = joinPath(destination, name);
-  if (!createNewDirectory(path)) return std::string();
+  if (createNewDirectory(path)) {
+    copy.createdDirectories.insert(path);
+  } else if (!copy.createdDirectories.contains(path)) {
+    return std::string();
+  }
   setDirectory(name.c_str());
   const std::vector<far::PanelItem> inner = listCurrentDirectory();
   int failures = 0;
   for (const far::PanelItem& item : inner) {
-    if (extractItem(item, joinPath(path, ""), silent)) ++failures;
+    if (extractItem(item, joinPath(path, ""), copy)) ++failures;
   }
   setDirectory("..");
   if (failures > 0) return std::to_string(failures) + " item(s) inside could not be extracted";

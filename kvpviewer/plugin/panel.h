@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "kvpviewer/package_reader.h"
@@ -37,10 +38,18 @@ class Panel {
   PackageReader* reader();
   std::vector<far::PanelItem> listCurrentDirectory();
   bool askDestination(const far::PanelItem* items, int count, std::string& destination);
+  // What one GetFiles call carries through its items: the silent setting and
+  // the directories it created, which a Retry may enter again.
+  struct CopyOperation {
+    bool silent = false;
+    std::unordered_set<std::string> createdDirectories;
+  };
   // Extracts one panel item; returns nothing on success, otherwise a reason
   // (empty for the ordinary failures whose message names only the item).
-  std::optional<std::string> extractItem(const far::PanelItem& item, const std::string& destination, bool silent);
-  std::optional<std::string> extractDirectory(const std::string& name, const std::string& destination, bool silent);
+  std::optional<std::string> extractItem(const far::PanelItem& item, const std::string& destination,
+                                         CopyOperation& copy);
+  std::optional<std::string> extractDirectory(const std::string& name, const std::string& destination,
+                                              CopyOperation& copy);
   std::optional<std::string> extractFile(const std::string& name, const std::string& destination, bool silent);
 
   const far::StartupInfo& host_;

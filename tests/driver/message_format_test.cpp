@@ -31,6 +31,13 @@ TEST(MessageFormat, ArgumentOfAnotherTypeIsPrintedSensibly) {
   EXPECT_EQ(formatMessage("%d|%s|%c", {"text", 42, "xyz"}), "text|42|x");
 }
 
+TEST(MessageFormat, NulBytesAreLeftOut) {
+  // The lexer has no character to show at the end of input; a line never carries a NUL.
+  EXPECT_EQ(formatMessage("char \"%c\" after \"%s\"", {'\0', std::string_view("a\0b", 3)}),
+            "char \"\" after \"ab\"");
+  EXPECT_EQ(formatMessage(std::string_view("x\0y", 3), {}), "xy");
+}
+
 TEST(MessageFormat, LongResultsAreCutAtTheLimit) {
   const std::string huge(5000, 'n');
   const std::string result = formatMessage("name %s end", {huge});

@@ -161,26 +161,30 @@ struct ErrorCase {
 };
 
 TEST_F(LexerTest, LexicalErrors) {
-  const std::string nul(1, '\0');
+  const std::string atEnd;  // no character to show at the end of input
   const ErrorCase cases[] = {
       {"a ! b", lexicalError(1, 4, " ", "!"), {kTokenIdent, kTokenLexicalError, kTokenIdent}},
-      {"a !", lexicalError(1, 4, nul, "!"), {kTokenIdent, kTokenLexicalError}},
+      {"a !", lexicalError(1, 4, atEnd, "!"), {kTokenIdent, kTokenLexicalError}},
       {"!!x", lexicalError(1, 3, "x", "!!"), {kTokenLexicalError, kTokenIdent}},
       {"!!\"a\nb\"",
-       lexicalError(1, 5, "\n", "!!\"a") + lexicalError(2, 3, nul, "\""),
+       lexicalError(1, 5, "\n", "!!\"a") + lexicalError(2, 3, atEnd, "\""),
        {kTokenLexicalError, kTokenIdent, kTokenLexicalError}},
       {"#inclu x", lexicalError(1, 7, " ", "#inclu"), {kTokenLexicalError, kTokenIdent}},
       {"#include\t\"f\"", lexicalError(1, 9, "\t", "#include"), {kTokenLexicalError, kTokenStringLiteral}},
       {"#include\"f\"", lexicalError(1, 9, "\"", "#include"), {kTokenLexicalError, kTokenStringLiteral}},
       {"#include \"a b\"",
-       lexicalError(1, 12, " ", "#include \"a") + lexicalError(1, 15, nul, "\""),
+       lexicalError(1, 12, " ", "#include \"a") + lexicalError(1, 15, atEnd, "\""),
        {kTokenLexicalError, kTokenIdent, kTokenLexicalError}},
-      {"\"abc", lexicalError(1, 5, nul, "\"abc"), {kTokenLexicalError}},
+      {"\"abc", lexicalError(1, 5, atEnd, "\"abc"), {kTokenLexicalError}},
       {"\"a\tb\" c",
-       lexicalError(1, 3, "\t", "\"a") + lexicalError(1, 13, nul, "\" c"),
+       lexicalError(1, 3, "\t", "\"a") + lexicalError(1, 13, atEnd, "\" c"),
        {kTokenLexicalError, kTokenIdent, kTokenLexicalError}},
-      {"x /* abc", lexicalError(1, 9, nul, "/* abc"), {kTokenIdent, kTokenLexicalError}},
-      {"x // last", lexicalError(1, 10, nul, "// last"), {kTokenIdent, kTokenLexicalError}},
+      {"x /* abc", lexicalError(1, 9, atEnd, "/* abc"), {kTokenIdent, kTokenLexicalError}},
+      {"x // last", lexicalError(1, 10, atEnd, "// last"), {kTokenIdent, kTokenLexicalError}},
+      // A NUL byte in the source is never printed either.
+      {std::string("\"a\0b\"", 5),
+       lexicalError(1, 3, "", "\"a") + lexicalError(1, 6, atEnd, "\""),
+       {kTokenLexicalError, kTokenBadCharacter, kTokenIdent, kTokenLexicalError}},
   };
   for (const ErrorCase& test : cases) {
     const LexResult result = lex(test.source);
@@ -197,6 +201,8 @@ TEST_F(LexerTest, UserFunctionTokens) {
       "userfunc f\t( INT a ,\tstring b,Flag c )  \n  x = a;\n  END USERFUNC",
       "userfunc f\nEEND USERFUNC\nEND USERFUNC",  // an E after an E does not start the terminator
       "userfunc f\nEEND USE x\nEND USERFUNC",
+      "userfunc f\nEEEND USERFUNC\nEND USERFUNC",  // nor after any run of E's
+      "userfunc f\neEeEEND USE x\nEND USERFUNC",
       "userfunc f\n\xe9 END\nEND USERFUNC",
   };
   for (const std::string& source : valid) {
@@ -212,7 +218,7 @@ TEST_F(LexerTest, UserFunctionTokens) {
 }
 
 TEST_F(LexerTest, MalformedUserFunctions) {
-  const std::string nul(1, '\0');
+  const std::string atEnd;  // no character to show at the end of input
   const std::pair<std::string, std::string> cases[] = {
       {"userfunc 1x\n", lexicalError(1, 10, "1", "userfunc ")},
       {"userfunc f(int)\n", lexicalError(1, 15, ")", "userfunc f(int")},
@@ -220,7 +226,8 @@ TEST_F(LexerTest, MalformedUserFunctions) {
       {"userfunc f(int x\n", lexicalError(1, 17, "\n", "userfunc f(int x")},
       {"userfunc f(INT x, )\n", lexicalError(1, 19, ")", "userfunc f(INT x, ")},
       {"userfunc f x\n", lexicalError(1, 12, "x", "userfunc f ")},
-      {"userfunc f\nx = 1\n", lexicalError(3, 1, nul, "userfunc f\nx = 1\n")},
+      {"userfunc f\nx = 1\n", lexicalError(3, 1, atEnd, "userfunc f\nx = 1\n")},
+      {"userfunc f\nEEEND USERFUNC\n", lexicalError(3, 1, atEnd, "userfunc f\nEEEND USERFUNC\n")},
       {"userfunc f\nEND USERS\n", lexicalError(2, 9, "S", "userfunc f\nEND USER")},
       {"userfunc f\nif END USE x\n", lexicalError(2, 11, " ", "userfunc f\nif END USE")},
   };
@@ -254,6 +261,49 @@ TEST_F(LexerTest, MissingIncludeIsAWarningAndLexingGoesOn) {
   const LexResult result = lex("#include \"nope.a\" x");
   EXPECT_EQ(result.output, "Opening: nope.a\nprog.a: Warning! At 1 18 : File not found: nope.a\n");
   EXPECT_EQ(result.tokens, (std::vector<RecordedToken>{{kTokenIdent, "x"}}));
+  EXPECT_EQ(result.errors, 0);
+}
+
+TEST_F(LexerTest, IncludeCycleIsReportedAndLexingGoesOn) {
+  writeFile("a.a", "a\n#include \"sub/../b.a\"\nd");
+  std::filesystem::create_directory("sub");
+  writeFile("b.a", "b #include \"./a.a\" c");
+  const LexResult result = lex("#include \"a.a\" e #include \"prog.a\" f");
+  EXPECT_EQ(result.output,
+            "Opening: a.a\nOpening: sub/../b.a\nOpening: ./a.a\n"
+            "sub/../b.a: Warning! At 1 19 : Include cycle: a.a -> sub/../b.a -> ./a.a; not included again\n"
+            "Opening: prog.a\n"
+            "prog.a: Warning! At 1 35 : Include cycle: prog.a -> prog.a; not included again\n");
+  EXPECT_EQ(result.tokens, (std::vector<RecordedToken>{{kTokenIdent, "a"},
+                                                       {kTokenIdent, "b"},
+                                                       {kTokenIdent, "c"},
+                                                       {kTokenIdent, "d"},
+                                                       {kTokenIdent, "e"},
+                                                       {kTokenIdent, "f"}}));
+  EXPECT_EQ(result.errors, 0);
+}
+
+TEST_F(LexerTest, ThousandsOfIncludesAndABoundedNesting) {
+  // 3000 files one after another, each included once.
+  std::string main;
+  for (int i = 0; i < 3000; ++i) {
+    writeFile("s" + std::to_string(i) + ".a", "n" + std::to_string(i) + "\n");
+    main += "#include \"s" + std::to_string(i) + ".a\"\n";
+  }
+  LexResult result = lex(main);
+  EXPECT_EQ(result.tokens.size(), 3000u);
+  EXPECT_EQ(result.output.find("Warning"), std::string::npos);
+
+  // A chain of 150 files, each including the next: nesting stops at 100.
+  for (int i = 0; i < 150; ++i) {
+    writeFile("d" + std::to_string(i) + ".a", "x" + std::to_string(i) + " #include \"d" + std::to_string(i + 1) + ".a\"");
+  }
+  result = lex("#include \"d0.a\" fin");
+  ASSERT_EQ(result.tokens.size(), 101u);
+  EXPECT_EQ(result.tokens[99].text, "x99");
+  EXPECT_EQ(result.tokens[100].text, "fin");
+  EXPECT_NE(result.output.find("d99.a: Warning! At 1 22 : Includes nested deeper than 100; not included: d100.a\n"),
+            std::string::npos);
   EXPECT_EQ(result.errors, 0);
 }
 

@@ -81,6 +81,10 @@ TEST_F(ReaderTest, MalformedIndexesMakeThePackageInvalid) {
   negativeCount[3] = 0x80;
   std::vector<std::uint8_t> countTooHigh = good;
   countTooHigh[0] = 2;
+  std::vector<std::uint8_t> countInMillions = good;  // 2,000,000 claimed: nothing is reserved from it
+  countInMillions[0] = 0x80;
+  countInMillions[1] = 0x84;
+  countInMillions[2] = 0x1E;
   std::vector<std::uint8_t> nameTooLong = good;
   nameTooLong[4] = 200;
   const struct {
@@ -94,6 +98,7 @@ TEST_F(ReaderTest, MalformedIndexesMakeThePackageInvalid) {
       {"entry cut before the method", cut(good.size() - 1)},
       {"negative count", negativeCount},
       {"count beyond the entries", countTooHigh},
+      {"count in the millions", countInMillions},
       {"name length beyond the data", nameTooLong},
   };
   writeFile(base() + ".kvp", bytesOf("abc"));
@@ -112,6 +117,15 @@ TEST_F(ReaderTest, MalformedIndexesMakeThePackageInvalid) {
   scramble(withTail, kPackageIndexKey);
   writeFile(base() + ".kvi", withTail);
   EXPECT_TRUE(PackageReader(base(), kPackageIndexKey).contains("NAME"));
+}
+
+TEST_F(ReaderTest, IndexOfManyEntriesIsReadWhole) {
+  std::vector<TestEntry> entries;
+  for (int i = 0; i < 100000; ++i) entries.push_back(storedEntry("D" + std::to_string(i) + "\\F", {}));
+  PackageReader reader(pack(entries), kPackageIndexKey);
+  ASSERT_TRUE(reader.isValid());
+  EXPECT_EQ(reader.entriesInTableOrder().size(), entries.size());
+  EXPECT_TRUE(reader.contains("d99999\\f"));
 }
 
 TEST_F(ReaderTest, MissingFilesMakeThePackageInvalid) {

@@ -411,6 +411,40 @@ TEST_F(KvpViewerHost, DamagedFilesFailAndSoDoesTheirDirectory) {
   EXPECT_EQ(boxes[1].lines[3], "The packed data is damaged");
 }
 
+TEST_F(KvpViewerHost, RetryEntersADirectoryOnlyWhenThisCopyCreatedIt) {
+  TestEntry damaged = storedEntry("DIR\\BAD.BIN", bytesOf("abc"));
+  damaged.packedSizeOverride = 1 << 20;
+  far::Handle h = openPackage({damaged, storedEntry("DIR\\GOOD.BIN", bytesOf("good"))});
+  const std::string dest = dir_ / "d";
+  fs::create_directory(dest);
+  std::vector<far::PanelItem> dirItem = {item(h, "Dir")};
+  const std::vector<std::string> failedInside = {
+      "KV Package Viewer", "Can't extract file", "Dir", "1 item(s) inside could not be extracted",
+      "&Retry",            "&Abort",             "&Ignore"};
+
+  // The first attempt creates Dir; Retry goes into it again and rewrites what it holds.
+  answer(0, [&] { fs::remove(dest + "/Dir/GOOD.BIN"); });
+  answer(2);
+  EXPECT_EQ(getFiles(h, dirItem, dest, far::kOperationSilent), 1);
+  auto boxes = host_.callsOf(HostCall::kMessage);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].lines, failedInside);
+  EXPECT_EQ(boxes[1].lines, failedInside);
+  EXPECT_EQ(readFile(dest + "/Dir/GOOD.BIN"), bytesOf("good"));
+  EXPECT_EQ(currentDirectory(h), "");
+
+  // For the next copy Dir existed before: it fails, on Retry too.
+  const std::vector<std::string> existed = {"KV Package Viewer", "Can't extract file", "Dir", "&Retry", "&Abort",
+                                            "&Ignore"};
+  answer(0);
+  answer(2);
+  EXPECT_EQ(getFiles(h, dirItem, dest, far::kOperationSilent), 1);
+  boxes = host_.callsOf(HostCall::kMessage);
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[2].lines, existed);
+  EXPECT_EQ(boxes[3].lines, existed);
+}
+
 TEST_F(KvpViewerHost, LongPathsAreHeldWhole) {
   const std::string longName = std::string(60, 'p') + "_" + std::string(60, 'q');
   std::string deep;
