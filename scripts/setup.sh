@@ -3,7 +3,7 @@
 # apt-get for whatever is missing; otherwise it names the packages to install.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make bison libgtest-dev libgmock-dev libbenchmark-dev jlha-utils lhasa)
+packages=(cmake ninja-build g++ make bison libgtest-dev libgmock-dev libbenchmark-dev jlha-utils lhasa libcli11-dev nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

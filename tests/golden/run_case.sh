@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one golden case of varnc and compares its results byte for byte.
 #
-#   run_case.sh VARNC CASE_DIR
+#   run_case.sh VARNC CASE_DIR [VARNDUMP]
 #
 # A case folder holds:
 #   args              the command-line arguments, one per line (may be empty)
@@ -9,7 +9,8 @@
 #   expected_status   its exit status
 #   expected/         output files to compare (path relative to the working dir)
 # and any other files (scripts, error files): these are copied into a fresh
-# working directory in which varnc runs.
+# working directory in which varnc runs. Given VARNDUMP, the compiled script
+# files the run wrote (if any) are checked with `varndump --check` as well.
 #
 # With VARN_BLESS=1 the case's expectations are rewritten from the actual run
 # (stdout, status and every file already listed under expected/). Run it only
@@ -73,6 +74,13 @@ if [ -d "$case_dir/expected" ]; then
       failed=1
     fi
   done < <(cd "$case_dir/expected" && find . -type f | sed 's|^\./||' | sort)
+fi
+if [ $# -ge 3 ] && { compgen -G "$work/*.gen" > /dev/null || [ -f "$work/DEBUG.GEN" ]; }; then
+  if ! (cd "$work" && "$3" --check . > "$work/.dump_stdout" 2>&1); then
+    echo "--- varndump finds problems in the compiled files:"
+    head -50 "$work/.dump_stdout"
+    failed=1
+  fi
 fi
 if [ -s "$work/.stderr" ]; then
   echo "--- standard error:"
