@@ -1,4 +1,5 @@
-// The unit repeated by generateScript; every name carries the unit's number.
+// The unit repeated by generateScript; every name carries the unit's number,
+// and every name is declared, so the script passes identification.
 #include "script_generator.h"
 
 namespace varn::bench {
@@ -21,7 +22,7 @@ constexpr const char* kUnit =
     "      WHEN 1, 2 .. 3: f#++\n"
     "      ELSE WAIT\n"
     "    END SWITCH\n"
-    "    FOR (j = 0, j < 10, j++) x = x + j * 2 END FOR\n"
+    "    FOR (f# = 0, f# < 10, f#++) lamp = lamp + f# * 2 END FOR\n"
     "    ON EVENT TIMER + 5 CALL react# (1, LEAVE) ONCE\n"
     "    l# ADD HEAD REF obj#\n"
     "  END CONV\n"
@@ -32,10 +33,10 @@ constexpr const char* kUnit =
     "DEF OBJECT obj# BEGIN\n"
     "  ATTR hp = 10\n"
     "  STRING ATTR title = \"Sir\"\n"
-    "  PHRASE hit(STRING who) hp -= 1 END PHRASE\n"
+    "  PHRASE hit(STRING who) this.hp -= 1 END PHRASE\n"
     "END\n"
-    "userfunc react#(INT a)\n"
-    "  Res = a + #;\n"
+    "userfunc react#(INT a, INT b)\n"
+    "  Res = a + b + #;\n"
     "END USERFUNC\n"
     "PHRASE p# LOCAL n = obj#.hp * 2 USERCH (\"ok\", n) END PHRASE\n"
     "\n";

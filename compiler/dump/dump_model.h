@@ -51,6 +51,11 @@ struct Node {
 // A stream of nodes from one file.
 struct NodeStream {
   std::vector<Node> nodes;
+  // Children that sequences count but the file ends without. A section whose
+  // body restructuring emptied writes nothing while its parent sequence
+  // still counts it, so the program tree can end this many children short;
+  // the checks hold the number against the sections in the table.
+  std::size_t childrenMissingAtEnd = 0;
   // The node that begins at this offset, if any.
   std::optional<std::uint32_t> nodeAt(std::size_t offset) const;
 };

@@ -199,6 +199,10 @@ bool NodeDecoder::readChildren(std::uint32_t index, std::size_t count, int depth
   for (std::size_t i = 0; i < count; ++i) {
     // An AddMethod ends with a bare reference to its function.
     const Slot slot = kind == 88 && i == 1 ? Slot::ReferenceLeaf : Slot::Any;
+    if (cursor_.atEnd() && kind == 47) {
+      stream_.childrenMissingAtEnd += count - i;  // emptied sections; checked against the table
+      return true;
+    }
     if (cursor_.atEnd()) {
       problem(cursor_.offset(), "the file ends after " + std::to_string(i) + " of the " + std::to_string(count) +
                                     " children that the " + kindName(kind) + " node at offset " +

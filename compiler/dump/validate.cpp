@@ -31,6 +31,22 @@ void checkProgramEnd(const GeneralFile& general, std::vector<Problem>& problems)
   }
 }
 
+// Every child the program tree misses at the end must be a section that
+// wrote nothing; each section has one entry of type 1 in the table.
+void checkMissingChildren(const FileSet& set, std::vector<Problem>& problems) {
+  const std::size_t missing = set.general.stream.childrenMissingAtEnd;
+  if (missing == 0) return;
+  std::size_t sections = 0;
+  for (const TableEntry& entry : set.conversations.entries) {
+    if (entry.type == 1) ++sections;
+  }
+  if (missing > sections) {
+    problems.push_back({set.general.name, set.general.stream.nodes[set.general.roots[2]].offset,
+                        "the file ends " + std::to_string(missing) + " children short of what its sequences count, "
+                        "more than the " + std::to_string(sections) + " sections that may have written nothing"});
+  }
+}
+
 void checkConversationEntries(const FileSet& set, std::vector<Problem>& problems) {
   const GeneralFile& general = set.general;
   const ConversationTable& table = set.conversations;
@@ -297,6 +313,7 @@ void validateFileSet(const FileSet& set, std::vector<Problem>& problems) {
     return;
   }
   checkProgramEnd(set.general, problems);
+  checkMissingChildren(set, problems);
   checkConversationEntries(set, problems);
   checkSections(set.conversations, problems);
   checkPhraseEntries(set, problems);

@@ -42,9 +42,12 @@ void CString::generate(CodeGenerator& g) {
     g.end();
     return;
   }
+  // The text itself stays readable; every write scrambles a copy, so the
+  // node written twice yields the same bytes.
   g.head(*this, kind);
   g.word(length + 1);
   g.rawScrambled(textView());
+  scrambled = 1;
 }
 
 namespace {

@@ -20,9 +20,12 @@ constexpr const char* kNoConversationLiteral = "_Error - no valid conversations 
 OutputFileSet::OutputFileSet(TreeContext& tree, std::string baseName, std::filesystem::path directory)
     : tree_(tree), baseName_(std::move(baseName)), directory_(std::move(directory)) {}
 
-std::filesystem::path OutputFileSet::named(const char* extension) const {
-  return directory_ / (baseName_ + extension);
+std::filesystem::path OutputFileSet::place(const std::string& name) const {
+  // Messages name files as the user would: "prog.gen", not "./prog.gen".
+  return directory_ == "." ? std::filesystem::path(name) : directory_ / name;
 }
+
+std::filesystem::path OutputFileSet::named(const char* extension) const { return place(baseName_ + extension); }
 
 void OutputFileSet::create(OutputFile& file, const std::filesystem::path& path) {
   if (file.create(path)) return;
@@ -34,15 +37,15 @@ void OutputFileSet::open(bool trace) {
   if (trace) create(trace_, named("."));
   create(header_, named(".h"));
   create(phraseList_, named(".prc"));
-  create(debugDefinitions_, directory_ / "DEBUG.INC");
+  create(debugDefinitions_, place("DEBUG.INC"));
   create(general_.release, named(".gen"));
   create(rooms_.release, named(".rht"));
   create(phrases_.release, named(".pht"));
   create(conversations_.release, named(".cht"));
-  create(general_.debug, directory_ / "DEBUG.GEN");
-  create(rooms_.debug, directory_ / "DEBUG.RHT");
-  create(phrases_.debug, directory_ / "DEBUG.PHT");
-  create(conversations_.debug, directory_ / "DEBUG.CHT");
+  create(general_.debug, place("DEBUG.GEN"));
+  create(rooms_.debug, place("DEBUG.RHT"));
+  create(phrases_.debug, place("DEBUG.PHT"));
+  create(conversations_.debug, place("DEBUG.CHT"));
 
   definitions_ = std::make_unique<Definitions>(tree_, header_, debugDefinitions_);
   generator_ = std::make_unique<CodeGenerator>(tree_, general_, conversations_, phraseList_);
@@ -147,7 +150,7 @@ void OutputFileSet::writeRoomTable() {
 
 bool OutputFileSet::writeTextFile(const char* name, const std::string& text) {
   OutputFile file;
-  const std::filesystem::path path = directory_ / name;
+  const std::filesystem::path path = place(name);
   if (!file.create(path)) {
     tree_.diagnostics().report(Severity::Fatal, "Unable to create \"%s\".", {path.string()});
     return false;

@@ -52,6 +52,7 @@ class OutputFileSet {
   OutputFile& definitionsHeader() { return header_; }
 
  private:
+  std::filesystem::path place(const std::string& name) const;
   std::filesystem::path named(const char* extension) const;
   void create(OutputFile& file, const std::filesystem::path& path);
   void writeRoomTable();

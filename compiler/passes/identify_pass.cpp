@@ -185,6 +185,9 @@ void IdentifyPass::checkListElement(const CNode& statement, CTreeItem* list, CTr
 }
 
 void IdentifyPass::checkReference(const CNode& reference, CTreeItem* target) {
+  // In attribute mode the target is an attribute read for now; the tree's
+  // identification checks the reference again, and reports it once.
+  if (attributeMode) return;
   switch (kindOf(target)) {
     case NodeKind::Flag:
     case NodeKind::StringFlag:

@@ -771,8 +771,12 @@ void TreeBuilder::internalDeclaration(RuleItems& rule) {
     declaration = tree_.make<CFlag>(name, initial, true, false);
   }
   if (valueIndex) {
-    appendInitial(tree_, tree_.make<CSimpleChInt>(tree_.make<CIdent>(tree_.CurrentBlockName),
-                                                  tree_.make<CIdent>(name), initial));
+    // The block is found under the name it is registered with: a method's
+    // phrase under its qualified name ("box::open").
+    const std::string_view block = tree_.CurrentPhrase && tree_.CurrentPhrase->qualifiedName
+                                       ? std::string_view(tree_.CurrentPhrase->qualifiedName)
+                                       : std::string_view(tree_.CurrentBlockName);
+    appendInitial(tree_, tree_.make<CSimpleChInt>(tree_.make<CIdent>(block), tree_.make<CIdent>(name), initial));
   }
   declaration->setOpenPosition(tree_, kTokenInternal);
   setResult(rule, declaration);

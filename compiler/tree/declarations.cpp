@@ -77,7 +77,10 @@ const char* fillDefinitionName(TreeContext& ctx, Declaration& node) {
   std::string spelled(roomName);
   spelled += '_';
   spelled += node.name;
-  storeText(ctx, node.definitionNameBuffer, spelled, "Definition name");
+  // Stored once; a name that has to be cut is cut (and reported) on every call.
+  if (!node.definitionNameBuffer || spelled.size() >= kDefinitionNameSize) {
+    node.definitionNameBuffer = storeText(ctx, spelled, kDefinitionNameSize, "Definition name").data();
+  }
   return node.definitionNameBuffer;
 }
 
@@ -211,7 +214,7 @@ CObjectRef::CObjectRef(TreeContext& ctx, std::string_view declaredName, bool own
 
 CListDcl::CListDcl(TreeContext& ctx, std::string_view listName, CNode* section)
     : CNode(ctx, NodeKind::ListDcl), roomSection(section), room(ctx.ActiveRoom) {
-  storeText(ctx, name, listName, "List name");
+  name = storeText(ctx, listName, kLongNameSize, "List name").data();
   id = ctx.numberDeclaration(name, NumberingSpace::List, 1);
   if (roomSection) roomListId = ctx.numberDeclaration(name, NumberingSpace::RoomNumber, 1);
 }

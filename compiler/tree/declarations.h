@@ -32,7 +32,7 @@ class CConst : public CNamedNode {
 
   CTreeItem* value;
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
 class CStringConst : public CNamedNode {
@@ -43,7 +43,7 @@ class CStringConst : public CNamedNode {
 
   CTreeItem* value;
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
 // owned: declared as a parameter or internal or local declaration of the
@@ -58,7 +58,7 @@ class CFlag : public CNamedNode {
   std::int16_t id;
   CTreeItem* initialValue;  // a CSkip when the declaration gives none
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
   CNode* owner = nullptr;
 };
 
@@ -71,7 +71,7 @@ class CStringFlag : public CNamedNode {
   std::int16_t id;
   CTreeItem* initialValue;
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
   CNode* owner = nullptr;
 };
 
@@ -88,7 +88,7 @@ class CFlagArray : public CNamedNode {
   std::int16_t upperBound;
   std::int16_t id;
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
 class CStringFlagArray : public CNamedNode {
@@ -101,7 +101,7 @@ class CStringFlagArray : public CNamedNode {
   std::int16_t upperBound;
   std::int16_t id;
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
 class CExternFlagArray : public CNamedNode {
@@ -114,7 +114,7 @@ class CExternFlagArray : public CNamedNode {
   std::int16_t upperBound;
   std::int16_t id;
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
 class CExternStringFlagArray : public CNamedNode {
@@ -128,7 +128,7 @@ class CExternStringFlagArray : public CNamedNode {
   std::int16_t upperBound;
   std::int16_t id;
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
 // An external flag: the game's own variable, read through getText (a C++
@@ -149,7 +149,7 @@ class CExtFlag : public CNamedNode {
   CTreeItem* getCall;
   CTreeItem* setCall;
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
 class CExtStringFlag : public CNamedNode {
@@ -167,7 +167,7 @@ class CExtStringFlag : public CNamedNode {
   CTreeItem* getCall;
   CTreeItem* setCall;
   std::int32_t room;
-  char definitionNameBuffer[kDefinitionNameSize] = {};
+  const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
 // The name is already qualified ("box::f") inside an object.
@@ -232,7 +232,7 @@ class CListDcl : public CNode {
   CListDcl(TreeContext& ctx, std::string_view name, CNode* roomSection);
   VARN_TREE_OPERATIONS
 
-  char name[kLongNameSize];
+  const char* name;
   std::int16_t id;
   std::int16_t roomListId = 0;
   CNode* roomSection;

@@ -63,7 +63,9 @@ CString::CString(TreeContext& ctx, std::string_view literal, bool decode) : CNod
   } else {
     decoded = literal;
   }
-  length = static_cast<std::int16_t>(storeText(ctx, text, decoded, "String"));
+  const std::span<char> stored = storeText(ctx, decoded, kStringTextSize, "String");
+  text = stored.data();
+  length = static_cast<std::int16_t>(stored.size());
   stringId = ctx.findStringNumber(textView());
 }
 
@@ -88,21 +90,19 @@ CStringSlice::CStringSlice(TreeContext& ctx, CNode* declaration, CTreeItem* elem
     : CNode(ctx, NodeKind::StringSlice), array(declaration), index(element) {}
 
 CEvent::CEvent(TreeContext& ctx, std::string_view eventName) : CNode(ctx, NodeKind::Event), expression(nullptr) {
-  storeText(ctx, name, eventName, "Event name");
+  name = storeText(ctx, eventName, kLongNameSize, "Event name").data();
 }
 
-CEvent::CEvent(TreeContext& ctx, CTreeItem* computed) : CNode(ctx, NodeKind::Event), expression(computed) {
-  name[0] = '\0';
-}
+CEvent::CEvent(TreeContext& ctx, CTreeItem* computed) : CNode(ctx, NodeKind::Event), name(""), expression(computed) {}
 
 CGetAttribute::CGetAttribute(TreeContext& ctx, CTreeItem* target, std::string_view attributeName)
     : CNode(ctx, NodeKind::GetAttribute), object(target) {
-  storeText(ctx, attribute, attributeName, "Attribute name");
+  attribute = storeText(ctx, attributeName, kNameSize, "Attribute name").data();
 }
 
 CHasAttribute::CHasAttribute(TreeContext& ctx, CTreeItem* target, std::string_view attributeName)
     : CNode(ctx, NodeKind::HasAttribute), object(target) {
-  storeText(ctx, attribute, attributeName, "Attribute name");
+  attribute = storeText(ctx, attributeName, kNameSize, "Attribute name").data();
 }
 
 CRef::CRef(TreeContext& ctx, CTreeItem* referenced) : CNode(ctx, NodeKind::Ref), target(referenced) {}
@@ -112,7 +112,7 @@ CIs::CIs(TreeContext& ctx, CTreeItem* tested, std::int32_t type)
 
 CRoomGetAttribute::CRoomGetAttribute(TreeContext& ctx, CTreeItem* selector, std::string_view attributeName)
     : CNode(ctx, NodeKind::RoomGetAttribute), room(selector) {
-  storeText(ctx, attribute, attributeName, "Attribute name");
+  attribute = storeText(ctx, attributeName, kNameSize, "Attribute name").data();
 }
 
 CEvaluateRoomName::CEvaluateRoomName(TreeContext& ctx, CTreeItem* value)

@@ -91,7 +91,7 @@ class CString : public CNode {
 
   std::string_view textView() const { return {text, static_cast<std::size_t>(length)}; }
 
-  char text[kStringTextSize];
+  char* text;  // arena-owned; generation writes a scrambled copy and leaves it as it is
   std::int16_t length;
   std::uint8_t scrambled = 0;  // set once generation has scrambled `text`
   std::int32_t stringId;       // the text's number in the string table, or -1
@@ -207,7 +207,7 @@ class CEvent : public CNode {
   CEvent(TreeContext& ctx, CTreeItem* expression);
   VARN_TREE_OPERATIONS
 
-  char name[kLongNameSize];
+  const char* name;
   CTreeItem* expression;  // null for a named event
 };
 
@@ -217,7 +217,7 @@ class CGetAttribute : public CNode {
   VARN_TREE_OPERATIONS
 
   CTreeItem* object;
-  char attribute[kNameSize];
+  const char* attribute;
 };
 
 class CHasAttribute : public CNode {
@@ -226,7 +226,7 @@ class CHasAttribute : public CNode {
   VARN_TREE_OPERATIONS
 
   CTreeItem* object;
-  char attribute[kNameSize];
+  const char* attribute;
 };
 
 class CRef : public CNode {
@@ -253,7 +253,7 @@ class CRoomGetAttribute : public CNode {
   VARN_TREE_OPERATIONS
 
   CTreeItem* room;  // a CEvaluateRoomName or a room expression
-  char attribute[kNameSize];
+  const char* attribute;
 };
 
 class CEvaluateRoomName : public CNode {

@@ -40,7 +40,7 @@ void* NodeArena::allocate(std::size_t size, std::size_t alignment) {
 }
 
 const char* NodeArena::copyText(std::string_view text) {
-  char* copy = static_cast<char*>(allocate(text.size() + 1, 1));
+  char* copy = allocateText(text.size());
   if (!text.empty()) std::memcpy(copy, text.data(), text.size());
   copy[text.size()] = '\0';
   return copy;

@@ -36,6 +36,8 @@ class NodeArena {
 
   // A zero-terminated copy of text that lives as long as the arena.
   const char* copyText(std::string_view text);
+  // Room for a text of length bytes and its terminator, unaligned.
+  char* allocateText(std::size_t length) { return static_cast<char*>(allocate(length + 1, 1)); }
 
   // Bytes handed out so far (objects and texts, without block slack).
   std::size_t bytesUsed() const { return bytesUsed_; }

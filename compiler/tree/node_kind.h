@@ -20,7 +20,7 @@ enum : std::int16_t {
 };
 }  // namespace NodeKind
 
-// Display names fit the node's 26-byte buffer with its terminator.
+// The longest display name a node keeps, terminator included.
 inline constexpr std::size_t kDisplayNameSize = 26;
 
 // The display name a node of this kind carries; empty for an unknown kind.

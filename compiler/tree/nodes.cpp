@@ -1,5 +1,5 @@
-// The node record: position capture, opening positions, names in fixed
-// buffers, and sequence cells.
+// The node record: position capture, opening positions, node texts in the
+// arena, and sequence cells.
 #include "compiler/tree/nodes.h"
 
 #include <cstring>
@@ -18,23 +18,32 @@ SourcePosition currentPosition(TreeContext& ctx) {
 
 }  // namespace
 
-std::size_t storeText(TreeContext& ctx, char* buffer, std::size_t size, std::string_view text,
-                      std::string_view what) {
+std::span<char> storeText(TreeContext& ctx, std::string_view text, std::size_t size, std::string_view what) {
   std::size_t stored = text.size();
   if (stored >= size) {
     stored = size - 1;
     ctx.diagnostics().report(Severity::Warning, "%s longer than %d characters, cut: %s",
                              {what, static_cast<int>(stored), text});
   }
-  if (stored > 0) std::memcpy(buffer, text.data(), stored);
-  buffer[stored] = '\0';
-  return stored;
+  char* copy = ctx.arena().allocateText(stored);
+  if (stored > 0) std::memcpy(copy, text.data(), stored);
+  copy[stored] = '\0';
+  return {copy, stored};
 }
 
 CNode::CNode(TreeContext& ctx) : CNode(ctx, "", NodeKind::None) {}
 
 CNode::CNode(TreeContext& ctx, std::string_view displayText, std::int16_t kindCode) : kind(kindCode) {
-  storeText(ctx, displayName, displayText, "Display name");
+  // The kind table's texts are zero-terminated literals that outlive every
+  // node: a node of the kind's own display name points at its entry.
+  const std::string_view own = displayNameOfKind(kindCode);
+  if (displayText.data() == own.data() && displayText.size() == own.size()) {
+    displayName = own.empty() ? "" : own.data();
+  } else if (displayText.empty()) {
+    displayName = "";
+  } else {
+    displayName = storeText(ctx, displayText, kDisplayNameSize, "Display name").data();
+  }
   const SourcePosition where = currentPosition(ctx);
   line = openLine = where.line;
   column = openColumn = where.column;
@@ -62,11 +71,11 @@ void CNode::setOpenPosition(TreeContext& ctx, int key) {
 }
 
 CNamedNode::CNamedNode(TreeContext& ctx, std::int16_t kindCode, std::string_view nameText)
-    : CNode(ctx, kindCode) {
-  storeText(ctx, name, nameText, "Name");
-}
+    : CNode(ctx, kindCode), name(storeText(ctx, nameText, kNameSize, "Name").data()) {}
 
-void CNamedNode::setName(TreeContext& ctx, std::string_view newName) { storeText(ctx, name, newName, "Name"); }
+void CNamedNode::setName(TreeContext& ctx, std::string_view newName) {
+  name = storeText(ctx, newName, kNameSize, "Name").data();
+}
 
 void CSequence::append(NodeArena& arena, CTreeItem* element) {
   if (!item) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "compiler/driver/source_position.h"
@@ -51,22 +52,18 @@ class CTreeItem {
   CTreeItem* simplify(SimplifyPass& pass) override;              \
   void generate(CodeGenerator& generator) override;
 
-// Sizes of the fixed text buffers, terminator included.
+// Limits of the node texts, terminator included. A node keeps each text in
+// the compilation's arena at its own length; these are the most it keeps.
 inline constexpr std::size_t kNameSize = 52;
 inline constexpr std::size_t kDefinitionNameSize = 128;
 inline constexpr std::size_t kStringTextSize = 1024;
 inline constexpr std::size_t kLongNameSize = 256;  // event names, list names
 inline constexpr std::size_t kShortAttributeSize = 50;
 
-// Copies text into a fixed buffer. A text that does not fit is cut to the
-// buffer (terminator included) and reported as a warning naming what was cut.
-// Returns the number of bytes stored.
-std::size_t storeText(TreeContext& ctx, char* buffer, std::size_t size, std::string_view text,
-                      std::string_view what);
-template <std::size_t N>
-std::size_t storeText(TreeContext& ctx, char (&buffer)[N], std::string_view text, std::string_view what) {
-  return storeText(ctx, buffer, N, text, what);
-}
+// A zero-terminated copy of text in the arena of ctx, for a node to own. A
+// text of size bytes or more is cut to size - 1 and reported as a warning
+// naming what was cut. Returns the stored bytes (without the terminator).
+std::span<char> storeText(TreeContext& ctx, std::string_view text, std::size_t size, std::string_view what);
 
 // The common node record. A CNode built with a display name and a kind is
 // itself a complete statement node for the statements without operands
@@ -87,13 +84,15 @@ class CNode : public CTreeItem {
   SourcePosition position() const { return {fileIndex, line, column}; }
   SourcePosition openPosition() const { return {openFileIndex, openLine, openColumn}; }
 
-  std::int16_t kind;
-  char displayName[kDisplayNameSize];
+  // Ordered for size rather than as the trace lists them: the small fields
+  // share the last word.
+  const char* displayName;  // the kind table's text, or an arena copy
   std::int32_t line;
   std::int32_t column;
-  std::uint8_t fileIndex;
   std::int32_t openLine;
   std::int32_t openColumn;
+  std::int16_t kind;
+  std::uint8_t fileIndex;
   std::uint8_t openFileIndex;
   std::uint8_t visited = 0;  // set by the first identification of a phrase
 
@@ -112,7 +111,7 @@ class CNamedNode : public CNode {
   // Replaces the name (a phrase's qualified name replaces its plain name).
   void setName(TreeContext& ctx, std::string_view newName);
 
-  char name[kNameSize];
+  const char* name;  // arena-owned, at most kNameSize - 1 characters
   // A phrase's qualified name; null for every other node. Arena-owned, so it
   // lives exactly as long as the node.
   const char* qualifiedName = nullptr;

@@ -37,17 +37,17 @@ CChoiceInfo::CChoiceInfo(TreeContext& ctx, CTreeItem* infoText) : CNode(ctx, Nod
 CAddAttribute::CAddAttribute(TreeContext& ctx, CTreeItem* target, CTreeItem* initial, std::string_view name,
                              std::int16_t type)
     : CNode(ctx, NodeKind::AddAttribute), object(target), value(initial), attributeType(type) {
-  storeText(ctx, attribute, name, "Attribute name");
+  attribute = storeText(ctx, name, kShortAttributeSize, "Attribute name").data();
 }
 
 CSetAttribute::CSetAttribute(TreeContext& ctx, CTreeItem* target, CTreeItem* newValue, std::string_view name)
     : CNode(ctx, NodeKind::SetAttribute), object(target), value(newValue) {
-  storeText(ctx, attribute, name, "Attribute name");
+  attribute = storeText(ctx, name, kNameSize, "Attribute name").data();
 }
 
 CDelAttribute::CDelAttribute(TreeContext& ctx, CTreeItem* target, std::string_view name)
     : CNode(ctx, NodeKind::DelAttribute), object(target) {
-  storeText(ctx, attribute, name, "Attribute name");
+  attribute = storeText(ctx, name, kNameSize, "Attribute name").data();
 }
 
 CCopyObject::CCopyObject(TreeContext& ctx, CTreeItem* to, CTreeItem* from)
@@ -75,25 +75,25 @@ COnEvent::COnEvent(TreeContext& ctx, CTreeItem* awaited, CTreeItem* statement, b
 
 CAddMethod::CAddMethod(TreeContext& ctx, CTreeItem* target, CTreeItem* phrase, std::string_view name)
     : CNode(ctx, NodeKind::AddMethod), object(target), function(phrase) {
-  storeText(ctx, method, name, "Method name");
+  method = storeText(ctx, name, kNameSize, "Method name").data();
 }
 
 CDelMethod::CDelMethod(TreeContext& ctx, CTreeItem* target, std::string_view name)
     : CNode(ctx, NodeKind::DelMethod), object(target) {
-  storeText(ctx, method, name, "Method name");
+  method = storeText(ctx, name, kNameSize, "Method name").data();
 }
 
 CCallMethod::CCallMethod(TreeContext& ctx, CTreeItem* target, CSequence* values, std::int32_t mode,
                          std::string_view name)
     : CNode(ctx, NodeKind::CallMethod), object(target), arguments(values), callMode(mode) {
-  storeText(ctx, method, name, "Method name");
+  method = storeText(ctx, name, kNameSize, "Method name").data();
 }
 
 CCopyMethod::CCopyMethod(TreeContext& ctx, CTreeItem* target, CTreeItem* from, std::string_view name,
                          std::string_view copied)
     : CNode(ctx, NodeKind::CopyMethod), object(target), source(from) {
-  storeText(ctx, method, name, "Method name");
-  storeText(ctx, copyName, copied, "Method name");
+  method = storeText(ctx, name, kShortAttributeSize, "Method name").data();
+  copyName = storeText(ctx, copied, kShortAttributeSize, "Method name").data();
 }
 
 CEnterRoom::CEnterRoom(TreeContext& ctx, std::string_view room) : CNamedNode(ctx, NodeKind::EnterRoom, room) {}
@@ -104,7 +104,7 @@ CRoomCheck::CRoomCheck(TreeContext& ctx, CTreeItem* test, std::string_view room)
 CRoomSetAttribute::CRoomSetAttribute(TreeContext& ctx, CTreeItem* selector, std::string_view name,
                                      CTreeItem* newValue)
     : CNode(ctx, NodeKind::RoomSetAttribute), room(selector), value(newValue) {
-  storeText(ctx, attribute, name, "Attribute name");
+  attribute = storeText(ctx, name, kNameSize, "Attribute name").data();
 }
 
 CClearEvent::CClearEvent(TreeContext& ctx, CTreeItem* cleared) : CNode(ctx, NodeKind::ClearEvent), event(cleared) {}

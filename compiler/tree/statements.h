@@ -102,7 +102,7 @@ class CAddAttribute : public CNode {
 
   CTreeItem* object;
   CTreeItem* value;
-  char attribute[kShortAttributeSize];
+  const char* attribute;  // at most kShortAttributeSize - 1 characters
   std::int16_t attributeType;  // 0 number, 1 string, 2 reference
 };
 
@@ -113,7 +113,7 @@ class CSetAttribute : public CNode {
 
   CTreeItem* object;
   CTreeItem* value;
-  char attribute[kNameSize];
+  const char* attribute;
 };
 
 class CDelAttribute : public CNode {
@@ -122,7 +122,7 @@ class CDelAttribute : public CNode {
   VARN_TREE_OPERATIONS
 
   CTreeItem* object;
-  char attribute[kNameSize];
+  const char* attribute;
 };
 
 class CCopyObject : public CNode {
@@ -181,7 +181,7 @@ class CAddMethod : public CNode {
 
   CTreeItem* object;
   CTreeItem* function;
-  char method[kNameSize];
+  const char* method;
 };
 
 class CDelMethod : public CNode {
@@ -190,7 +190,7 @@ class CDelMethod : public CNode {
   VARN_TREE_OPERATIONS
 
   CTreeItem* object;
-  char method[kNameSize];
+  const char* method;
 };
 
 class CCallMethod : public CNode {
@@ -202,7 +202,7 @@ class CCallMethod : public CNode {
   CTreeItem* object;
   CSequence* arguments;
   std::int32_t callMode;  // 1 for CALLM ONCE
-  char method[kNameSize];
+  const char* method;
 };
 
 class CCopyMethod : public CNode {
@@ -213,8 +213,8 @@ class CCopyMethod : public CNode {
 
   CTreeItem* object;
   CTreeItem* source;
-  char method[kShortAttributeSize];
-  char copyName[kShortAttributeSize];
+  const char* method;    // both at most kShortAttributeSize - 1 characters
+  const char* copyName;
 };
 
 // ENTER room: the room's name is the node's name.
@@ -240,7 +240,7 @@ class CRoomSetAttribute : public CNode {
   VARN_TREE_OPERATIONS
 
   CTreeItem* room;
-  char attribute[kNameSize];
+  const char* attribute;
   CTreeItem* value;
 };
 

@@ -79,13 +79,15 @@ const DamageCase kDamageCases[] = {
        c.general.release.resize(9);
        return Expected{"quest.gen", 8, "ends inside its header"};
      }},
-    {"sequence that counts an item it does not hold",
+    {"sequence that counts more items than sections can explain",
      [](Compilation& c, const Dump& d) {
-       // A section whose body is gone must not be counted in its sequence.
+       // A section whose body restructuring emptied writes nothing while its
+       // sequence still counts it; the one section of the fixture explains
+       // one missing item at most.
        const std::size_t program = d.release->general.stream.nodes[d.release->general.roots[2]].offset;
-       patch16(c.general.release, program + 2, 4);
-       return Expected{"quest.gen", c.general.release.size(),
-                       "the file ends after 3 of the 4 children that the Sequence node at offset 28 counts"};
+       patch16(c.general.release, program + 2, 5);
+       return Expected{"quest.gen", program,
+                       "the file ends 2 children short of what its sequences count, more than the 1 sections"};
      }},
     {"bytes after the program tree",
      [](Compilation& c, const Dump&) {

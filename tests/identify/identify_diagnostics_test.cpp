@@ -36,6 +36,12 @@ TEST(IdentifyDiagnostics, UndeclaredNames) {
       {"a parameter and a local are found inside their phrase only",
        "PHRASE p (a)\nLOCAL b = a\nEND PHRASE\nPHRASE q\nLOCAL c = a + b\nEND PHRASE\n",
        {errorLine(5, 14, "Undeclared identifier \"a\""), errorLine(6, 4, "Undeclared identifier \"b\"")}},
+      {"a conversation's internals are in view in its check and body, its locals in its body",
+       "CONV c CHECK (n == 1)\nINTERNAL n\nLOCAL k = n\nk = 2\nEND CONV\n",
+       {}},
+      {"a conversation's check is identified before its locals are in view",
+       "CONV c CHECK (k == 1)\nLOCAL k\nEND CONV\n",
+       {errorLine(1, 19, "Undeclared identifier \"k\"")}},
       {"the flag of a room is not seen outside it",
        "ROOM hall\nDEF FLAG lamp\nEND ROOM\nDEF FLAG y\nINITIAL\ny = lamp\nEND INITIAL\n",
        {errorLine(7, 4, "Undeclared identifier \"lamp\"")}},
@@ -99,6 +105,9 @@ TEST(IdentifyDiagnostics, ListElementsAndReferences) {
       {"only flags, string flags, objects and lists are referenced",
        declarations + "PHRASE p\nEND PHRASE\nINITIAL\nl ADD HEAD REF p\nl ADD HEAD REF n\nEND INITIAL\n",
        {errorLine(12, 17, "Invalid reference: p"), errorLine(13, 17, "Invalid reference: 5")}},
+      {"a reference in a ROOM CHECK condition names an attribute of this, and is reported once",
+       declarations + "INITIAL\nROOM CHECK (l GET INDEX (REF o) == 1) CALL hall\nEND INITIAL\n",
+       {errorLine(10, 31, "Invalid reference: this.o")}},
   });
 }
 

@@ -157,6 +157,14 @@ TEST_F(EncodingTest, UnresolvedIdentifierIsWrittenNamelessWithAWarning) {
   EXPECT_NE(c.output().find("Identifier door is not resolved"), std::string::npos) << c.output();
 }
 
+TEST_F(EncodingTest, NumbersBeyondSixteenBitsAreReportedNotWrapped) {
+  atLine(6);
+  tree().make<CListAdd>(tree().make<CSkip>(), tree().make<CSkip>(), nullptr, 40000)->generate(gen());
+  files.finish();
+  EXPECT_EQ(c.errors(), 1);
+  EXPECT_NE(c.output().find("Number 40000 of ListAdd does not fit in 16 bits"), std::string::npos) << c.output();
+}
+
 TEST_F(EncodingTest, EnterWritesTheRoomNumberAndTheUpperCaseName) {
   atLine(2);
   auto* section = tree().make<CSection>(tree().make<CSequence>(), tree().make<CSequence>(), "Hall");

@@ -76,6 +76,15 @@ TEST_F(OutputFilesTest, DebugFilesListsEveryInputFileInOpeningOrder) {
   EXPECT_EQ(text("debug.files"), "Files 2\n\"main.a\"\n\"items.a\"\n");
 }
 
+TEST_F(OutputFilesTest, MoreInputFilesThanAPositionRecordCanNameAreReported) {
+  for (int i = 0; i < 257; ++i) c.diagnostics.addFile("part" + std::to_string(i) + ".a");
+  files.generate();
+  ASSERT_TRUE(files.finish());
+  EXPECT_EQ(c.warnings(), 1);
+  EXPECT_NE(c.output().find("257 input files: position records name files in one byte"), std::string::npos)
+      << c.output();
+}
+
 TEST_F(OutputFilesTest, AfterAnErrorOnlyTheHeadersAreWritten) {
   c.diagnostics.report(Severity::Error, "an error found by identification");
   ASSERT_TRUE(files.finish());

@@ -71,16 +71,20 @@ class DeclarationActionsTest : public ::testing::Test {
 
 // ------------------------------------------------------------- program
 
-TEST_F(DeclarationActionsTest, EmptyScriptLeavesTheRootsAndInitialBlockEmpty) {
+// Opening the output files adds the initial block and the default error block.
+TEST_F(DeclarationActionsTest, EmptyScriptGetsOnlyTheEmptyInitialBlockAndTheDefaultErrorBlock) {
   auto run = compileScript("");
   EXPECT_EQ(run->output(), "Successfully Parsed.\nIdentification Passed\nSimplification Passed\n"
                            "Restructuring Data...\nDone.\nGenerating Code...\nDone.\n0 warnings, 0 errors.\n");
   TreeContext& tree = run->tree();
-  EXPECT_TRUE(itemsOf(tree.ProgramTree).empty());
+  ASSERT_NE(tree.ErrorBlock, nullptr);
+  const auto items = itemsOf(tree.ProgramTree);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0], tree.InitialBlock);
+  EXPECT_EQ(items[1], tree.ErrorBlock);
   EXPECT_TRUE(itemsOf(tree.ExternReadTree).empty());
   EXPECT_TRUE(itemsOf(tree.ExternWriteTree).empty());
   EXPECT_TRUE(initialStatements(tree).empty());
-  EXPECT_EQ(tree.ErrorBlock, nullptr);
 }
 
 // Built without the phase sequence, whose restructuring moves declarations out.

@@ -1,5 +1,5 @@
 // The node record, the kind codes and display names of every class, opening
-// positions, sequences, fixed buffers and the decoding of string literals.
+// positions, sequences, node texts and their limits, and the decoding of string literals.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -293,6 +293,26 @@ TEST(FixedBuffers, LongTextsAreCutAndReported) {
   c.ctx.make<CIdent>(std::string(51, 'k'));
   c.ctx.make<CSetAttribute>(nullptr, nullptr, std::string(51, 'k'));
   EXPECT_EQ(c.warnings(), 6);
+}
+
+// Node texts take the arena bytes of their own length, not of their limit,
+// and keep every byte of a text, a decoded zero byte included.
+TEST(NodeTexts, AreKeptAtTheirOwnLength) {
+  TreeCompilation c;
+  const std::size_t before = c.ctx.arena().bytesUsed();
+  auto* text = c.ctx.make<CString>("\"a&qb\"", true);  // "&q" decodes to the byte 0
+  EXPECT_EQ(c.ctx.arena().bytesUsed() - before, sizeof(CString) + 4);
+  EXPECT_EQ(text->length, 3);
+  EXPECT_EQ(text->textView(), std::string_view("a\0b", 3));
+  EXPECT_EQ(text->text[3], '\0');
+
+  auto* flag = c.ctx.make<CFlag>("door", c.ctx.make<CSkip>(), false, false);
+  flag->setName(c.ctx, "gate");
+  EXPECT_STREQ(flag->name, "gate");
+  auto* custom = c.ctx.make<CNode>("Custom heading", NodeKind::Exit);
+  EXPECT_STREQ(custom->displayName, "Custom heading");
+  EXPECT_STREQ(c.ctx.make<CNode>(std::string(30, 'd'), NodeKind::Exit)->displayName, std::string(25, 'd').c_str());
+  EXPECT_EQ(c.warnings(), 1);
 }
 
 struct DecodeCase {

@@ -304,10 +304,11 @@ TEST(StatementShapes, DialogueAndRooms) {
       {"STOP CHAT IMM", "<EndChat>"},
       {"ENTER hall", "CEnterRoom hall"},
       // The condition is identified in attribute mode as it is read: a bare
-      // name is an attribute of "this", which stays a name until the tree is
-      // identified.
+      // name becomes an attribute of a new name "this", which the tree's
+      // identification resolves later; "this" itself is resolved at once.
       {"ROOM CHECK (lamp == 1) CALL hall", "CRoomCheck(hall, [CEqual(CGetAttribute(CIdent this, lamp), CInteg 1)])"},
-      {"ROOM CHECK (this.lamp == 1) CALL hall", "CRoomCheck(hall, [CEqual(CGetAttribute(CIdent this, lamp), CInteg 1)])"},
+      {"ROOM CHECK (this.lamp == 1) CALL hall",
+       "CRoomCheck(hall, [CEqual(CGetAttribute(CObjectRef this, lamp), CInteg 1)])"},
       {"ROOM CHECK () CALL hall", "CRoomCheck(hall, [])"},
   });
 }
