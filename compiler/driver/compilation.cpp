@@ -4,6 +4,8 @@
 #include "compiler/driver/command_line.h"
 #include "compiler/driver/message_tables.h"
 #include "compiler/driver/run_end.h"
+#include "compiler/output/external_glue.h"
+#include "compiler/output/trace_writer.h"
 #include "compiler/passes/identify_pass.h"
 #include "compiler/passes/restructure.h"
 #include "compiler/passes/simplify_pass.h"
@@ -41,6 +43,10 @@ int Compilation::run(std::vector<std::string> args) {
     frontEnd_ = std::make_unique<FrontEnd>(diagnostics_, out_, settings_, treeBuilder_, recordedPositions_,
                                            [this] { runPhases(); });
     treeBuilder_.setUserFunctions(&frontEnd_->userFunctions());
+    if (settings_.extractStrings) {
+      extraction_ = std::make_unique<StringExtractionWriter>(tree_, diagnostics_);
+      frontEnd_->setSourceCopyWriter(*extraction_);
+    }
     // The numbering of the previous run, then the predeclared names.
     if (settings_.compatibilityMode) tree_.loadTables(".");
     tree_.predeclareNames();
@@ -65,7 +71,7 @@ void Compilation::runPhases() {
     // The output file set; opening appends InitialBlock and then ErrorBlock
     // (the default one when the script has none) to ProgramTree.
     output_ = std::make_unique<OutputFileSet>(tree_, settings_.outputBaseName);
-    output_->open();
+    output_->open(settings_.trace);
     // Identification of ProgramTree, ExternReadTree and ExternWriteTree;
     // an error found there skips the later passes.
     identifyProgram(tree_);
@@ -83,7 +89,8 @@ void Compilation::runPhases() {
       out_ << "Done.\n";
       if (settings_.trace) {
         out_ << "Printing Trace file...\n";
-        // The trace of ProgramTree from indentation 0.
+        TraceWriter trace(&output_->traceFile());
+        trace.printRoot(tree_.ProgramTree, 0);
         out_ << "Done.\n";
       }
       out_ << "Generating Code...\n";
@@ -102,12 +109,14 @@ void Compilation::closeCompilation() {
   if (frontEnd_) {
     UserFuncFile& userFunctions = frontEnd_->userFunctions();
     userFunctions.writeEpilogue();
-    // The external-flag glue is written here, into "UserFunc.Inc" and (when
-    // the output files are open) the definitions header, before both close.
+    // Into "UserFunc.Inc" and, when the output files are open, the
+    // definitions header, before both close.
+    writeExternalGlue(tree_, userFunctions.stream(), output_ ? &output_->definitionsHeader() : nullptr);
     userFunctions.close();
   }
-  // With -extract_strings, the string list "%s.txt" is written here.
-  const bool written = output_ ? output_->finish() : true;
+  bool written = true;
+  if (settings_.extractStrings) written = writeStringList(tree_, diagnostics_, settings_.outputBaseName + ".txt");
+  if (output_ && !output_->finish()) written = false;
   tree_.saveTables(".");
   if (!written) {
     out_.flush();

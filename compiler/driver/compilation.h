@@ -14,6 +14,7 @@
 #include "compiler/frontend/grammar_actions.h"
 #include "compiler/frontend/input_source.h"
 #include "compiler/output/output_files.h"
+#include "compiler/output/string_extraction.h"
 #include "compiler/tree/tree_builder.h"
 #include "compiler/tree/tree_context.h"
 
@@ -55,6 +56,8 @@ class Compilation {
   TreeContext tree_;
   TreeBuilder treeBuilder_;  // the grammar's hooks
   std::unique_ptr<FrontEnd> frontEnd_;
+  // With -extract_strings: the writer of the source copies.
+  std::unique_ptr<StringExtractionWriter> extraction_;
   // Created after a successful parse.
   std::unique_ptr<OutputFileSet> output_;
 };

@@ -33,8 +33,8 @@ void OutputFileSet::create(OutputFile& file, const std::filesystem::path& path) 
   throw RunEnded{5};
 }
 
-void OutputFileSet::open() {
-  // The trace file "%s." is created first, with -trace, by the trace writer.
+void OutputFileSet::open(bool trace) {
+  if (trace) create(trace_, named("."));
   create(header_, named(".h"));
   create(phraseList_, named(".prc"));
   create(debugDefinitions_, place("DEBUG.INC"));
@@ -203,7 +203,7 @@ bool OutputFileSet::finish() {
     writePhraseTables();
   }
   bool written = !listFailed_;
-  for (OutputFile* file : {&header_, &phraseList_, &debugDefinitions_, &general_.release, &rooms_.release,
+  for (OutputFile* file : {&trace_, &header_, &phraseList_, &debugDefinitions_, &general_.release, &rooms_.release,
                            &phrases_.release, &conversations_.release, &general_.debug, &rooms_.debug,
                            &phrases_.debug, &conversations_.debug}) {
     if (file->close()) continue;

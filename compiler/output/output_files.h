@@ -28,8 +28,9 @@ class OutputFileSet {
   // Open output: creates the files, writes the headers of the conversation
   // tables and the general files, makes the default error block when the
   // script has none, and appends InitialBlock and ErrorBlock to ProgramTree.
-  // A file that cannot be created is reported and ends the run.
-  void open();
+  // A file that cannot be created is reported and ends the run. With `trace`
+  // the trace file "%s." is created first.
+  void open(bool trace = false);
   bool isOpen() const { return generator_ != nullptr; }
 
   // Where restructuring sends the declarations whose definitions are due.
@@ -45,6 +46,10 @@ class OutputFileSet {
   bool finish();
 
   CodeGenerator& generator() { return *generator_; }
+  // The trace file; not open without -trace.
+  OutputFile& traceFile() { return trace_; }
+  // The definitions header, for the extern declarations of external flags.
+  OutputFile& definitionsHeader() { return header_; }
 
  private:
   std::filesystem::path place(const std::string& name) const;
@@ -59,6 +64,7 @@ class OutputFileSet {
   std::string baseName_;
   std::filesystem::path directory_;
 
+  OutputFile trace_;             // "%s."
   OutputFile header_;            // "%s.h"
   OutputFile phraseList_;        // "%s.prc"
   OutputFile debugDefinitions_;  // "DEBUG.INC"

@@ -12,6 +12,7 @@
 
 #include "compiler/frontend/token_codes.h"
 #include "compiler/frontend/token_text_table.h"
+#include "compiler/output/external_glue.h"
 #include "compiler/passes/simplify_pass.h"
 #include "compiler/tree/builder_support.h"
 #include "compiler/tree/tree.h"
@@ -247,6 +248,20 @@ CNode* buildExternalFlag(TreeContext& tree, RuleItems& rule, const FlagForm& for
       setText = withoutQuotes(itemText(rule, i + 1));
     } else if (kind == kTokenInclude && next == kTokenStringLiteral) {
       includeText = withoutQuotes(itemText(rule, i + 1));
+    }
+  }
+  if (setText) {
+    // The SET text becomes C++ through a format with one argument; any other
+    // conversion would reach the game build as a stray format.
+    const std::string decoded = decodeStringLiteral(*setText);
+    const std::string bad = badSetConversion(decoded);
+    if (!bad.empty()) {
+      tree.diagnostics().report(Severity::Error,
+                                "Invalid SET text \"%s\" of external flag %s: %s is not allowed, only one %%s "
+                                "(the flag) and %%%% (a percent sign)",
+                                {decoded, name, bad});
+      // Nothing of it reaches "UserFunc.Inc": the flag is copied back plainly.
+      setText.reset();
     }
   }
   if (readingCall || writingCall) {

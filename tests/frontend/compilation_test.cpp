@@ -44,14 +44,41 @@ TEST_F(CompilationTest, SourceCopiesExistAndStayEmptyWithoutExtractStrings) {
   EXPECT_EQ(readFile("inc.a_"), "");
 }
 
-TEST_F(CompilationTest, ExtractStringsCopiesTheScannedText) {
+TEST_F(CompilationTest, ExtractStringsCopiesTheDecodedText) {
+  // Escape pairs are undone and every run of blanks and line feeds (a line
+  // comment's own line feed included) becomes one blank; a string with a
+  // byte 128..255 is replaced by its number.
   const std::string included = "DEF STRING FLAG s = \"Gr\xfc\xdf\" // 100%\n";
   const std::string main = "#include \"inc.a\"\r\n/* & */ DEF FLAG x ; !!\"note\"\n";
   writeFile("inc.a", included);
   const RunResult run = compileSource(main, {"-es"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(readFile("prog.a_"), "#include \"inc.a\"\n/* & */ DEF FLAG x ; !!\"note\"\n");
-  EXPECT_EQ(readFile("inc.a_"), included + "\n");
+  EXPECT_EQ(readFile("prog.a_"), "#include \"inc.a\" /* & */ DEF FLAG x ; !!\"note\" ");
+  EXPECT_EQ(readFile("inc.a_"), "DEF STRING FLAG s = ~0~ // 100% \n");
+  EXPECT_EQ(readFile("prog.txt"),
+            "\n\n/***  prog.a  ***/\n\n\n/***  inc.a  ***/\n//  line 1\n0 \"Gr\xfc\xdf\"\n");
+}
+
+// With -comp_mode the numbers of the previous run are kept for the strings
+// it knew; a new string takes the next free number.
+TEST_F(CompilationTest, ExtractedStringNumbersSurviveTheNextCompilation) {
+  compileSource("DEF STRING FLAG a = \"\xe9" "a\"\nDEF STRING FLAG b = \"\xe9" "b\"\n", {"-es"});
+  EXPECT_EQ(readFile("prog.a_"), "DEF STRING FLAG a = ~0~ DEF STRING FLAG b = ~1~ ");
+  const RunResult run =
+      compileSource("DEF STRING FLAG c = \"\xe9" "c\"\nDEF STRING FLAG b = \"\xe9" "b\"\nDEF STRING FLAG a = \"\xe9" "a\"\n",
+                    {"-es", "-cm"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(readFile("prog.a_"), "DEF STRING FLAG c = ~2~ DEF STRING FLAG b = ~1~ DEF STRING FLAG a = ~0~ ");
+  EXPECT_EQ(readFile("prog.txt"),
+            "\n\n/***  prog.a  ***/\n//  line 1\n2 \"\xe9" "c\"\n//  line 2\n1 \"\xe9" "b\"\n"
+            "//  line 3\n0 \"\xe9" "a\"\n");
+}
+
+// The string list is written even when the script has errors.
+TEST_F(CompilationTest, ExtractedStringsAreListedAfterErrors) {
+  const RunResult run = compileSource("DEF STRING FLAG a = \"\xe9\"\nDEF FLAG = 3\n", {"-es"});
+  EXPECT_EQ(run.output, "prog.a: Error! At 2 11 : Syntax Error.\n0 warnings, 1 error.\n");
+  EXPECT_EQ(readFile("prog.txt"), "\n\n/***  prog.a  ***/\n//  line 1\n0 \"\xe9\"\n");
 }
 
 // The script `make demo` compiles stays valid.

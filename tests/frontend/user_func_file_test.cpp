@@ -51,6 +51,13 @@ const std::string kEpilogue =
     "#undef PS\n"
     "#undef Res\n";
 
+// What a whole compilation appends after the epilogue for a script without
+// external flags.
+const std::string kEmptyGlue =
+    "\n//Warning!!! All variables mentioned here should be declared somewhere.\n"
+    "\nvoid InitExternalFlagsA()\n{\n}\n"
+    "\nvoid RestoreExternalFlagsA()\n{\n}\n";
+
 const std::string kHealSource =
     "userfunc Heal(INT amount, STRING who)\n"
     "  Res = amount;\n"
@@ -119,7 +126,7 @@ class UserFuncCompilationTest : public ::testing::Test {
 TEST_F(UserFuncCompilationTest, HealExampleInAWholeCompilation) {
   const RunResult run = compileSource(kHealSource + "\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(readFile("UserFunc.Inc"), kPrologue + kHealBlock + kEpilogue);
+  EXPECT_EQ(readFile("UserFunc.Inc"), kPrologue + kHealBlock + kEpilogue + kEmptyGlue);
 }
 
 std::string blockWithoutParameters(const std::string& name, const std::string& body) {
@@ -131,7 +138,7 @@ TEST_F(UserFuncCompilationTest, BlocksInSourceOrderWithIncludesExpanded) {
   compileSource("userfunc A\na;\nEND USERFUNC\n#include \"lib.a\"\n#include \"lib.a\"\nuserfunc C\nc;\nEND USERFUNC\n");
   EXPECT_EQ(readFile("UserFunc.Inc"), kPrologue + blockWithoutParameters("A", "a;\n") +
                                           blockWithoutParameters("B", "b;\n") + blockWithoutParameters("B", "b;\n") +
-                                          blockWithoutParameters("C", "c;\n") + kEpilogue);
+                                          blockWithoutParameters("C", "c;\n") + kEpilogue + kEmptyGlue);
 }
 
 TEST_F(UserFuncCompilationTest, OutputBaseNameInThePrologue) {
@@ -143,7 +150,9 @@ TEST_F(UserFuncCompilationTest, EpilogueAlsoAfterErrorsButNotAfterGivingUp) {
   // A syntax error: the start rule is still reduced, so the file is closed properly.
   compileSource("DEF FLAG 5\nuserfunc A\na;\nEND USERFUNC\n");
   std::string text = readFile("UserFunc.Inc");
-  EXPECT_EQ(text.substr(text.size() - kEpilogue.size()), kEpilogue);
+  const std::string ending = kEpilogue + kEmptyGlue;
+  ASSERT_GE(text.size(), ending.size());
+  EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
 
   // Too many errors in a row: the parser gives up before the end, no epilogue.
   std::string garbage = "PHRASE p\n";

@@ -15,3 +15,9 @@
 #define box_ 0 //Object
 #define hall_door_ 17 //Flag
 #define hall_Width_ 3 //Const
+extern int Health;
+extern char game.language[256];
+
+//External Arrays:
+extern int Scores[10];
+extern char *Names[2];

@@ -1,0 +1,55 @@
+// The trace file: a readable dump of the program tree after restructuring,
+// written by each item's print(). Lines are indented with blanks; a node
+// prints its children eight blanks further in. Declarations are shared by
+// all their uses and are printed under each, but a node met again on the
+// path from the root is printed without its children, so a cycle (a flag
+// whose initial value reads the flag) ends there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace varn {
+
+class CTreeItem;
+class OutputFile;
+
+inline constexpr std::uint16_t kTraceStep = 8;
+
+class TraceWriter {
+ public:
+  // Lines go to `file`; with none they collect in text().
+  explicit TraceWriter(OutputFile* file = nullptr) : file_(file) {}
+  TraceWriter(const TraceWriter&) = delete;
+  TraceWriter& operator=(const TraceWriter&) = delete;
+  ~TraceWriter() { flush(); }
+
+  // `indent` blanks, the text and a line break.
+  void writeLine(std::string_view text, std::uint16_t indent);
+  // `indent` blanks; the caller writes the rest of the line.
+  void writeIndent(std::uint16_t indent);
+  // The rest of a line begun with writeIndent, already formatted.
+  void write(std::string_view text);
+
+  // "Empty Node" for a null child, else the child's own print.
+  void printChild(CTreeItem* child, std::uint16_t indent);
+  // A child that is printed only when present.
+  void printItem(CTreeItem* item, std::uint16_t indent);
+  // Prints a root item at the given indentation.
+  void printRoot(CTreeItem* root, std::uint16_t indent) { printItem(root, indent); }
+
+  // Hands buffered lines to the file.
+  void flush();
+  // Without a file: everything written so far.
+  const std::string& text() const { return text_; }
+
+ private:
+  OutputFile* file_;
+  std::string text_;
+  std::unordered_set<const CTreeItem*> path_;  // the items being printed, root first
+  int shallow_ = 0;  // > 0 while a node met again prints its own lines only
+};
+
+}  // namespace varn
