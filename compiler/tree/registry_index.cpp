@@ -15,6 +15,16 @@ bool visibleFrom(const DeclCell& cell, std::int32_t room) { return cell.room == 
 
 std::size_t hashName(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
+// Spreads every input bit over the result (the standard library hashes
+// pointers and integers to themselves).
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  return x ^ (x >> 33);
+}
+
 }  // namespace
 
 CNode* firstInList(DeclCell* list, std::string_view name, std::int32_t room) {
@@ -27,11 +37,9 @@ CNode* firstInList(DeclCell* list, std::string_view name, std::int32_t room) {
 }
 
 std::size_t RegistryIndex::KeyHash::operator()(const Key& key) const {
-  std::size_t h = key.nameHash;
-  h ^= std::hash<const void*>{}(key.slot) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   const auto room = static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.room)) | (key.anyRoom ? 1ULL << 32 : 0);
-  h ^= std::hash<std::uint64_t>{}(room) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h;
+  const auto slot = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.slot));
+  return static_cast<std::size_t>(mix(key.nameHash ^ mix(slot ^ mix(room))));
 }
 
 RegistryIndex::ListState& RegistryIndex::current(DeclCell** slot) {
