@@ -42,8 +42,25 @@ std::size_t RegistryIndex::KeyHash::operator()(const Key& key) const {
   return static_cast<std::size_t>(mix(key.nameHash ^ mix(slot ^ mix(room))));
 }
 
-RegistryIndex::ListState& RegistryIndex::current(DeclCell** slot) {
+void RegistryIndex::addFrequentList(DeclCell** slot) {
+  if (frequent_.size() >= kFrequentLists) return;
   ListState& state = lists_[slot];
+  if (state.bit >= 0) return;
+  // Names the list held before it became frequent are marked now.
+  state.bit = static_cast<int>(frequent_.size());
+  frequent_.emplace_back(slot, &state);
+  state.epoch = epoch_ - 1;  // read again on first use
+}
+
+RegistryIndex::ListState& RegistryIndex::stateOf(DeclCell** slot) {
+  for (const auto& [frequentSlot, state] : frequent_) {
+    if (frequentSlot == slot) return *state;
+  }
+  return lists_[slot];
+}
+
+RegistryIndex::ListState& RegistryIndex::current(DeclCell** slot) {
+  ListState& state = stateOf(slot);
   if (state.head != *slot || state.epoch != epoch_) rebuild(slot, state);
   return state;
 }
@@ -63,7 +80,7 @@ void RegistryIndex::rebuild(DeclCell** slot, ListState& state) {
 }
 
 void RegistryIndex::pushed(DeclCell** slot) {
-  ListState& state = lists_[slot];
+  ListState& state = stateOf(slot);
   DeclCell* cell = *slot;
   if (!cell || state.head != cell->next || state.epoch != epoch_) {
     rebuild(slot, state);
@@ -84,6 +101,7 @@ void RegistryIndex::add(DeclCell** slot, ListState& state, const DeclCell& cell,
   if (!own) return;
   indexed_.insert(node);
   const std::string_view name(own);
+  if (state.bit >= 0) names_[name] |= 1u << state.bit;
   const std::size_t nameHash = hashName(name);
   for (const Key& key : {Key{slot, name, cell.room, false, nameHash}, Key{slot, name, 0, true, nameHash}}) {
     Entry& entry = entries_[key];
@@ -104,6 +122,11 @@ const RegistryIndex::Entry* RegistryIndex::lookup(const ListState& state, const 
 CNode* RegistryIndex::find(DeclCell** slot, std::string_view name, std::int32_t room) {
   const ListState& state = current(slot);
   if (state.length == 0) return nullptr;
+  if (state.bit >= 0) {
+    // The same name is looked for in several lists in a row: this probe stays in the cache.
+    const auto listed = names_.find(name);
+    if (listed == names_.end() || !(listed->second & (1u << state.bit))) return nullptr;
+  }
   const std::size_t nameHash = hashName(name);
   if (room == kAnyRoom) {
     const Entry* any = lookup(state, Key{slot, name, 0, true, nameHash});

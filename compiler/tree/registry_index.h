@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "compiler/tree/registry.h"
 
@@ -26,6 +28,12 @@ CNode* firstInList(DeclCell* list, std::string_view name, std::int32_t room);
 // external-flag glue reverses lists in place) is read again on its next use.
 class RegistryIndex {
  public:
+  // Lists searched by most lookups (the registry's own): their states are
+  // found without hashing, and a lookup skips at once a list that has never
+  // held the name. At most kFrequentLists of them.
+  void addFrequentList(DeclCell** slot);
+  static constexpr int kFrequentLists = 32;
+
   // After a cell has been pushed at the head of the list *slot.
   void pushed(DeclCell** slot);
   // firstInList(*slot, name, room).
@@ -68,14 +76,20 @@ class RegistryIndex {
     std::int64_t nextPosition = -1;
     std::int32_t length = 0;
     std::unordered_map<std::int32_t, Entry> roomLists;  // by scope number
+    int bit = -1;  // a frequent list's bit in the masks of names_
   };
 
+  ListState& stateOf(DeclCell** slot);
+  // The state of *slot, read again first if the list changed behind its back.
   ListState& current(DeclCell** slot);
   void rebuild(DeclCell** slot, ListState& state);
   void add(DeclCell** slot, ListState& state, const DeclCell& cell, std::int64_t position);
   const Entry* lookup(const ListState& state, const Key& key) const;
 
   std::unordered_map<DeclCell**, ListState> lists_;
+  std::vector<std::pair<DeclCell**, ListState*>> frequent_;
+  // For every name ever listed, the frequent lists that have held it.
+  std::unordered_map<std::string_view, std::uint32_t> names_;
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::unordered_set<const CNode*> indexed_;
   std::uint32_t epoch_ = 0;  // advanced by renaming()

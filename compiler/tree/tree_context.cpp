@@ -47,6 +47,12 @@ const char* declarationNameOf(const CNode& node) {
 
 TreeContext::TreeContext(Diagnostics& diagnostics, RecordedPositions& recordedPositions)
     : diagnostics_(diagnostics), recordedPositions_(recordedPositions) {
+  for (DeclCell** list : {&registry.Consts, &registry.StringConsts, &registry.Flags, &registry.StringFlags,
+                          &registry.FlagArrays, &registry.StringFlagArrays, &registry.Lists, &registry.Objects,
+                          &registry.ObjectRefs, &registry.Phrases, &registry.Conversations, &registry.UserFuncs,
+                          &registry.RoomSections}) {
+    registryIndex_.addFrequentList(list);
+  }
   ProgramTree = make<CSequence>();
   ExternReadTree = make<CSequence>();
   ExternWriteTree = make<CSequence>();
