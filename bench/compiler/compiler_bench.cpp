@@ -54,13 +54,13 @@ struct RunResult {
   long long peakBytes = 0;
 };
 
-// Runs varnc on script.a in the current directory, its output into varnc.out.
-RunResult runCompiler() {
+// Runs program (a varnc) on script.a in the current directory, its output
+// into varnc.out.
+RunResult runCompiler(std::string program) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "varnc.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  std::string program = VARNC_PATH;
   std::string input = "script.a";
   char* argv[] = {program.data(), input.data(), nullptr};
   RunResult result;
@@ -113,11 +113,14 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 }  // namespace
 
+// compiler_bench [runs [varnc]]: another varnc (an older build) can be measured
+// the same way.
 int main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const std::string program = argc > 2 ? std::filesystem::absolute(argv[2]).string() : std::string(VARNC_PATH);
   WorkDirectory directory;
   std::vector<Measurement> measurements;
-  std::printf("Whole compiler: varnc on generated scripts (best CPU time of %d runs)\n", repeats);
+  std::printf("Whole compiler: %s on generated scripts (best CPU time of %d runs)\n", program.c_str(), repeats);
   std::printf("%9s %10s %9s %9s %9s %12s %10s %9s\n", "lines", "bytes", "cpu s", "wall s", "MB/s", "lines/s",
               "peak RSS", "x input");
   for (const int size : kSizes) {
@@ -127,7 +130,7 @@ int main(int argc, char** argv) {
     m.bytes = static_cast<long long>(script.size());
     m.lines = std::count(script.begin(), script.end(), '\n');
     for (int i = 0; i < repeats; ++i) {
-      const RunResult run = runCompiler();
+      const RunResult run = runCompiler(program);
       if (run.status != 0) {
         std::ifstream out("varnc.out");
         std::stringstream text;

@@ -99,7 +99,7 @@ void RegistryIndex::add(DeclCell** slot, ListState& state, const DeclCell& cell,
   }
   const char* own = declarationNameOf(*node);
   if (!own) return;
-  indexed_.insert(node);
+  node->listed = 1;
   const std::string_view name(own);
   if (state.bit >= 0) names_[name] |= 1u << state.bit;
   const std::size_t nameHash = hashName(name);
@@ -154,7 +154,7 @@ CNode* RegistryIndex::findRoomList(DeclCell** slot, std::int32_t scope) {
 }
 
 void RegistryIndex::renaming(const CNode& node) {
-  if (indexed_.count(&node)) ++epoch_;
+  if (node.listed) ++epoch_;
 }
 
 }  // namespace varn

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -91,7 +90,6 @@ class RegistryIndex {
   // For every name ever listed, the frequent lists that have held it.
   std::unordered_map<std::string_view, std::uint32_t> names_;
   std::unordered_map<Key, Entry, KeyHash> entries_;
-  std::unordered_set<const CNode*> indexed_;
   std::uint32_t epoch_ = 0;  // advanced by renaming()
 };
 
