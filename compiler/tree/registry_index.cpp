@@ -120,6 +120,7 @@ const RegistryIndex::Entry* RegistryIndex::lookup(const ListState& state, const 
 }
 
 CNode* RegistryIndex::find(DeclCell** slot, std::string_view name, std::int32_t room) {
+  if (!*slot) return nullptr;  // most local lists stay empty: no state for them
   const ListState& state = current(slot);
   if (state.length == 0) return nullptr;
   if (state.bit >= 0) {
@@ -140,12 +141,13 @@ CNode* RegistryIndex::find(DeclCell** slot, std::string_view name, std::int32_t 
 }
 
 std::int32_t RegistryIndex::countNamed(DeclCell** slot, std::string_view name) {
+  if (!*slot) return 0;
   const ListState& state = current(slot);
   const Entry* any = lookup(state, Key{slot, name, 0, true, hashName(name)});
   return any ? any->count : 0;
 }
 
-std::int32_t RegistryIndex::length(DeclCell** slot) { return current(slot).length; }
+std::int32_t RegistryIndex::length(DeclCell** slot) { return *slot ? current(slot).length : 0; }
 
 CNode* RegistryIndex::findRoomList(DeclCell** slot, std::int32_t scope) {
   const ListState& state = current(slot);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -85,11 +86,14 @@ class RegistryIndex {
   void add(DeclCell** slot, ListState& state, const DeclCell& cell, std::int64_t position);
   const Entry* lookup(const ListState& state, const Key& key) const;
 
-  std::unordered_map<DeclCell**, ListState> lists_;
+  // The tables only grow while a compilation runs: their nodes come from
+  // large blocks, given back all at once.
+  std::pmr::monotonic_buffer_resource memory_;
+  std::pmr::unordered_map<DeclCell**, ListState> lists_{&memory_};
   std::vector<std::pair<DeclCell**, ListState*>> frequent_;
   // For every name ever listed, the frequent lists that have held it.
-  std::unordered_map<std::string_view, std::uint32_t> names_;
-  std::unordered_map<Key, Entry, KeyHash> entries_;
+  std::pmr::unordered_map<std::string_view, std::uint32_t> names_{&memory_};
+  std::pmr::unordered_map<Key, Entry, KeyHash> entries_{&memory_};
   std::uint32_t epoch_ = 0;  // advanced by renaming()
 };
 

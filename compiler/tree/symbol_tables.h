@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,7 +117,8 @@ class IdentHashTable : public ChainedTable<IdentEntry> {
   };
   void indexEntry(Entry& entry, bool first) override;
 
-  std::unordered_map<Key, Entry*, KeyHash> first_;
+  std::pmr::monotonic_buffer_resource memory_;  // the index only grows
+  std::pmr::unordered_map<Key, Entry*, KeyHash> first_{&memory_};
 };
 
 struct StrOccurrence {
@@ -138,7 +140,8 @@ class StrHashTable : public ChainedTable<StrEntry> {
  private:
   void indexEntry(Entry& entry, bool first) override;
 
-  std::unordered_map<std::string_view, Entry*> first_;
+  std::pmr::monotonic_buffer_resource memory_;
+  std::pmr::unordered_map<std::string_view, Entry*> first_{&memory_};
 };
 
 }  // namespace varn
