@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend_test_support.h"
 #include "tests/tree/declaration_test_support.h"
 
 namespace varn {
@@ -164,7 +165,13 @@ void reverseInPlace(DeclCell*& list) {
   list = reversed;
 }
 
-TEST(RegistryIndex, AgreesWithTheOrderedWalkOnGeneratedScripts) {
+// Each compilation writes its files into a scratch directory of its own.
+class RegistryIndexTest : public ::testing::Test {
+ protected:
+  test::ScratchDirectory scratch;
+};
+
+TEST_F(RegistryIndexTest, AgreesWithTheOrderedWalkOnGeneratedScripts) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     auto run = test::compileScript(generatedScript(seed));
@@ -199,7 +206,7 @@ TEST(RegistryIndex, AgreesWithTheOrderedWalkOnGeneratedScripts) {
 
 // Warning 29 for every earlier local of the same name, and positions that
 // count every earlier local, also with many locals in one phrase.
-TEST(RegistryIndex, LocalsCountTheirDuplicatesAndPositions) {
+TEST_F(RegistryIndexTest, LocalsCountTheirDuplicatesAndPositions) {
   std::string script = "PHRASE p\n";
   for (int i = 0; i < 90; ++i) script += "  LOCAL v" + std::to_string(i % 30) + "\n";
   script += "  EXIT\nEND PHRASE\n";
