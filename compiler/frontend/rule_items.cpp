@@ -26,7 +26,7 @@ bool hasRun(const ParserValue& entry) { return entry.role == EntryRole::Items ||
 const ItemCell* ItemArena::append(const ItemCell* previous, const Item& item) {
   if (used_ == kChunk) {
     if (!chunks_.empty()) full_ += kChunk;
-    chunks_.push_back(std::make_unique<ItemCell[]>(kChunk));
+    chunks_.push_back(std::make_unique_for_overwrite<ItemCell[]>(kChunk));
     used_ = 0;
   }
   ItemCell& cell = chunks_.back()[used_++];

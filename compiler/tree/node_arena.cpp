@@ -19,7 +19,7 @@ void* NodeArena::allocate(std::size_t size, std::size_t alignment) {
     // Objects larger than a quarter block get a block of their own, so a big
     // one never wastes the rest of the current block.
     const std::size_t blockSize = size + alignment > kBlockSize / 4 ? size + alignment : kBlockSize;
-    auto block = std::make_unique<std::byte[]>(blockSize);
+    auto block = std::make_unique_for_overwrite<std::byte[]>(blockSize);
     std::byte* start = block.get();
     blocks_.push_back(std::move(block));
     bytesReserved_ += blockSize;

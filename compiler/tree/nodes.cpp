@@ -74,6 +74,7 @@ CNamedNode::CNamedNode(TreeContext& ctx, std::int16_t kindCode, std::string_view
     : CNode(ctx, kindCode), name(storeText(ctx, nameText, kNameSize, "Name").data()) {}
 
 void CNamedNode::setName(TreeContext& ctx, std::string_view newName) {
+  ctx.renamingNode(*this);
   name = storeText(ctx, newName, kNameSize, "Name").data();
 }
 

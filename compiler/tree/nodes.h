@@ -95,6 +95,7 @@ class CNode : public CTreeItem {
   std::uint8_t fileIndex;
   std::uint8_t openFileIndex;
   std::uint8_t visited = 0;  // set by the first identification of a phrase
+  std::uint8_t listed = 0;   // set once the node is on a declaration list
 
  protected:
   // For the node classes: the display name is the kind table's.

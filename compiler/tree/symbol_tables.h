@@ -2,14 +2,18 @@
 // table (text to string number). Both are chained hash tables of 5033 buckets
 // whose bucket index is also an entry's place in "identhash.cm" and
 // "strhash.cm", so the hash function and the bucket count are part of those
-// file formats.
+// file formats. The chains are the definition of every lookup; each table also
+// indexes the first entry of each key in chain order, so that a lookup does not
+// walk a chain that many keys share.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace varn {
@@ -37,6 +41,7 @@ class ChainedTable {
   };
 
   ChainedTable() : heads_(kHashBucketCount, nullptr), tails_(kHashBucketCount, nullptr) {}
+  virtual ~ChainedTable() = default;
   ChainedTable(const ChainedTable&) = delete;
   ChainedTable& operator=(const ChainedTable&) = delete;
 
@@ -44,6 +49,7 @@ class ChainedTable {
     Entry& entry = entries_.emplace_back(Entry{std::move(key), std::move(value), heads_[bucket]});
     heads_[bucket] = &entry;
     if (!tails_[bucket]) tails_[bucket] = &entry;
+    if (bucket == bucketOf(entry.key)) indexEntry(entry, true);
     return entry;
   }
 
@@ -55,12 +61,29 @@ class ChainedTable {
       heads_[bucket] = &entry;
     }
     tails_[bucket] = &entry;
+    if (bucket == bucketOf(entry.key)) indexEntry(entry, false);
     return entry;
   }
 
   // First entry of a bucket's chain; follow `next` for the rest.
   Entry* head(std::uint32_t bucket) const { return heads_[bucket]; }
   std::size_t size() const { return entries_.size(); }
+
+ protected:
+  // An entry was linked into the chain its key hashes to (only such entries
+  // are ever found): first in that chain, or last.
+  virtual void indexEntry(Entry& entry, bool first) = 0;
+
+  // Keeps the first entry of a key: a head link always is, a tail link only
+  // when the key had none.
+  template <class Map, class Key>
+  static void keepFirst(Map& map, const Key& key, Entry& entry, bool first) {
+    if (first) {
+      map.insert_or_assign(key, &entry);
+    } else {
+      map.try_emplace(key, &entry);
+    }
+  }
 
  private:
   std::deque<Entry> entries_;  // a deque keeps entries in place as it grows
@@ -81,6 +104,21 @@ class IdentHashTable : public ChainedTable<IdentEntry> {
   std::optional<std::int16_t> lookup(std::string_view key, std::int16_t space, std::int32_t room) const;
   // Links a new entry at the head of key's chain without looking for an old one.
   void insert(std::string_view key, std::int32_t id, std::int16_t space, std::int32_t room);
+
+ private:
+  struct Key {
+    std::string_view key;
+    std::int32_t room;  // kAnyRoom: the first entry of any room
+    std::int16_t space;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+  void indexEntry(Entry& entry, bool first) override;
+
+  std::pmr::monotonic_buffer_resource memory_;  // the index only grows
+  std::pmr::unordered_map<Key, Entry*, KeyHash> first_{&memory_};
 };
 
 struct StrOccurrence {
@@ -98,6 +136,12 @@ class StrHashTable : public ChainedTable<StrEntry> {
   StrEntry* find(std::string_view text);
   const StrEntry* find(std::string_view text) const;
   StrEntry& insert(std::string_view text, std::int32_t number);
+
+ private:
+  void indexEntry(Entry& entry, bool first) override;
+
+  std::pmr::monotonic_buffer_resource memory_;
+  std::pmr::unordered_map<std::string_view, Entry*> first_{&memory_};
 };
 
 }  // namespace varn

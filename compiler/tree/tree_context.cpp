@@ -1,5 +1,6 @@
 // The tree context: roots, numbering, string numbers, the declaration
-// registry and its lookups, and the names every script starts with.
+// registry and its lookups (through the registry index), and the names every
+// script starts with.
 #include "compiler/tree/tree_context.h"
 
 #include <climits>
@@ -16,33 +17,15 @@ namespace {
 constexpr int kUndeclaredIdentifier = 2;
 constexpr int kDuplicatedIdentifier = 29;
 
-bool visibleFrom(const DeclCell& cell, std::int32_t room) { return cell.room == 0 || cell.room == room; }
-
 bool named(const CNode& node, std::string_view name) {
   const char* own = declarationNameOf(node);
   return own && name == own;
-}
-
-// First cell of list, visible from room (any room when room is kAnyRoom),
-// whose node is named name.
-CNode* findIn(DeclCell* list, std::string_view name, std::int32_t room) {
-  for (DeclCell* cell = list; cell; cell = cell->next) {
-    if ((room == kAnyRoom || visibleFrom(*cell, room)) && named(*cell->node, name)) return cell->node;
-  }
-  return nullptr;
 }
 
 LocalLists& localsOf(CNode& owner) {
   if (owner.kind == NodeKind::Phrase) return static_cast<CPhrase&>(owner).locals;
   if (owner.kind == NodeKind::Conversation) return static_cast<CConversation&>(owner).locals;
   throw std::logic_error("local declarations belong to a phrase or a conversation");
-}
-
-CNode* findInLocals(LocalLists& locals, std::string_view name) {
-  for (DeclCell* list : {locals.localFlags, locals.localStringFlags, locals.localObjectRefs}) {
-    if (CNode* node = findIn(list, name, kAnyRoom)) return node;
-  }
-  return nullptr;
 }
 
 // Identification's extra lists: sequences of declarations, empty cells skipped.
@@ -64,6 +47,12 @@ const char* declarationNameOf(const CNode& node) {
 
 TreeContext::TreeContext(Diagnostics& diagnostics, RecordedPositions& recordedPositions)
     : diagnostics_(diagnostics), recordedPositions_(recordedPositions) {
+  for (DeclCell** list : {&registry.Consts, &registry.StringConsts, &registry.Flags, &registry.StringFlags,
+                          &registry.FlagArrays, &registry.StringFlagArrays, &registry.Lists, &registry.Objects,
+                          &registry.ObjectRefs, &registry.Phrases, &registry.Conversations, &registry.UserFuncs,
+                          &registry.RoomSections}) {
+    registryIndex_.addFrequentList(list);
+  }
   ProgramTree = make<CSequence>();
   ExternReadTree = make<CSequence>();
   ExternWriteTree = make<CSequence>();
@@ -146,26 +135,37 @@ void TreeContext::pushDecl(DeclCell*& list, CNode* node) { pushDecl(list, node, 
 
 void TreeContext::pushDecl(DeclCell*& list, CNode* node, std::int32_t room) {
   list = arena_.create<DeclCell>(DeclCell{room, node, list});
+  registryIndex_.pushed(&list);
 }
 
 std::int32_t TreeContext::addLocal(CNode* owner, LocalKind kind, CNamedNode* node) {
   DeclCell*& list = localsOf(*owner).of(kind);
-  DeclCell* earlier = list;
-  list = arena_.create<DeclCell>(DeclCell{0, node, earlier});
-  std::int32_t count = 0;
-  for (DeclCell* cell = earlier; cell; cell = cell->next) {
-    ++count;
-    if (named(*cell->node, node->name)) {
-      diagnostics_.reportMessage(Severity::Warning, kDuplicatedIdentifier, {node->name});
-    }
+  const std::int32_t earlier = registryIndex_.length(&list);
+  const std::int32_t duplicates = registryIndex_.countNamed(&list, node->name);
+  for (std::int32_t i = 0; i < duplicates; ++i) {
+    diagnostics_.reportMessage(Severity::Warning, kDuplicatedIdentifier, {node->name});
   }
-  return count + 1;
+  pushDecl(list, node, 0);
+  return earlier + 1;
+}
+
+CNode* TreeContext::findInList(DeclCell*& list, std::string_view name, std::int32_t room) {
+  return registryIndex_.find(&list, name, room);
+}
+
+void TreeContext::renamingNode(const CNode& node) { registryIndex_.renaming(node); }
+
+CNode* TreeContext::findInLocals(LocalLists& locals, std::string_view name) {
+  for (DeclCell** list : {&locals.localFlags, &locals.localStringFlags, &locals.localObjectRefs}) {
+    if (CNode* node = registryIndex_.find(list, name, kAnyRoom)) return node;
+  }
+  return nullptr;
 }
 
 CTreeItem* TreeContext::findDeclaration(std::string_view name, std::int32_t room) {
   // A constant stands for its value.
-  if (CNode* constant = findIn(registry.Consts, name, room)) return static_cast<CConst*>(constant)->value;
-  if (CNode* constant = findIn(registry.StringConsts, name, room)) {
+  if (CNode* constant = findInList(registry.Consts, name, room)) return static_cast<CConst*>(constant)->value;
+  if (CNode* constant = findInList(registry.StringConsts, name, room)) {
     return static_cast<CStringConst*>(constant)->value;
   }
   if (CurrentPhrase) {
@@ -174,18 +174,18 @@ CTreeItem* TreeContext::findDeclaration(std::string_view name, std::int32_t room
   if (CurrentConversation) {
     if (CNode* local = findInLocals(CurrentConversation->locals, name)) return local;
   }
-  for (DeclCell* list : {registry.Flags, registry.StringFlags, registry.Objects, registry.ObjectRefs,
-                         registry.Phrases, registry.Conversations, registry.UserFuncs, registry.Lists,
-                         registry.RoomSections}) {
-    if (CNode* node = findIn(list, name, room)) return node;
+  for (DeclCell** list : {&registry.Flags, &registry.StringFlags, &registry.Objects, &registry.ObjectRefs,
+                          &registry.Phrases, &registry.Conversations, &registry.UserFuncs, &registry.Lists,
+                          &registry.RoomSections}) {
+    if (CNode* node = findInList(*list, name, room)) return node;
   }
   if (CNode* node = findInSequence(declarationsInView, name)) return node;
   return findInSequence(targetDeclarations, name);
 }
 
 CNode* TreeContext::findArray(std::string_view name) {
-  if (CNode* array = findIn(registry.FlagArrays, name, ActiveRoom)) return array;
-  if (CNode* array = findIn(registry.StringFlagArrays, name, ActiveRoom)) return array;
+  if (CNode* array = findInList(registry.FlagArrays, name, ActiveRoom)) return array;
+  if (CNode* array = findInList(registry.StringFlagArrays, name, ActiveRoom)) return array;
   diagnostics_.reportMessage(Severity::Warning, kUndeclaredIdentifier, {name});
   auto* array = make<CFlagArray>(name, std::int16_t{0}, std::int16_t{11});
   pushDecl(registry.FlagArrays, array, 0);
@@ -193,7 +193,9 @@ CNode* TreeContext::findArray(std::string_view name) {
 }
 
 CConversation* TreeContext::findConversation(std::string_view name) {
-  if (CNode* found = findIn(registry.Conversations, name, ActiveRoom)) return static_cast<CConversation*>(found);
+  if (CNode* found = findInList(registry.Conversations, name, ActiveRoom)) {
+    return static_cast<CConversation*>(found);
+  }
   diagnostics_.reportMessage(Severity::Error, kUndeclaredIdentifier, {name});
   auto* conversation = make<CConversation>(name, make<CSequence>(), make<CSequence>(), make<CSequence>());
   pushDecl(registry.Conversations, conversation, 0);
@@ -201,17 +203,14 @@ CConversation* TreeContext::findConversation(std::string_view name) {
 }
 
 CSection* TreeContext::findRoomSection(std::string_view name) {
-  return static_cast<CSection*>(findIn(registry.RoomSections, name, kAnyRoom));
+  return static_cast<CSection*>(findInList(registry.RoomSections, name, kAnyRoom));
 }
 
 std::string_view TreeContext::roomNameByScope(std::int32_t scope) {
   // Room scopes count from 1 and room numbers from 0, one of each per room.
   if (scope <= 0) return {};
-  for (DeclCell* cell = registry.Lists; cell; cell = cell->next) {
-    const auto& list = static_cast<const CListDcl&>(*cell->node);
-    if (list.roomSection && list.roomListId + 1 == scope) return list.name;
-  }
-  return {};
+  const CNode* list = registryIndex_.findRoomList(&registry.Lists, scope);
+  return list ? static_cast<const CListDcl&>(*list).name : std::string_view();
 }
 
 // --- start-up ---

@@ -18,6 +18,7 @@
 #include "compiler/tree/node_arena.h"
 #include "compiler/tree/numbering.h"
 #include "compiler/tree/registry.h"
+#include "compiler/tree/registry_index.h"
 #include "compiler/tree/symbol_tables.h"
 
 namespace varn {
@@ -37,6 +38,7 @@ class TreeContext {
   NodeArena arena_;
   Diagnostics& diagnostics_;
   RecordedPositions& recordedPositions_;
+  RegistryIndex registryIndex_;
 
  public:
   // Creates the empty roots and the initial block. The tables start empty and
@@ -88,6 +90,10 @@ class TreeContext {
   std::int32_t registerString(std::string_view text, std::int32_t fileIndex, std::int32_t line);
 
   // --- declaration registry ---
+  // Every lookup below answers what the ordered walk of its lists answers
+  // (firstInList), through the registry index. Lists are pushed only through
+  // pushDecl and addLocal; other changes to a list (reversing it in place)
+  // must move its head, and the index reads such a list again.
   // Pushes a cell {ActiveRoom, node} (or the given room) at the head of list.
   void pushDecl(DeclCell*& list, CNode* node);
   void pushDecl(DeclCell*& list, CNode* node, std::int32_t room);
@@ -95,6 +101,10 @@ class TreeContext {
   // conversation), reporting warning 29 for every earlier local of the same
   // name; returns the node's 1-based position.
   std::int32_t addLocal(CNode* owner, LocalKind kind, CNamedNode* node);
+  // firstInList(list, name, room) for a registry list or a local list.
+  CNode* findInList(DeclCell*& list, std::string_view name, std::int32_t room);
+  // Called before a node that may be on a list changes its name.
+  void renamingNode(const CNode& node);
   // The lookup of the duplicate check and of identification (a constant
   // yields its value).
   CTreeItem* findDeclaration(std::string_view name, std::int32_t room);
@@ -140,6 +150,10 @@ class TreeContext {
   // --- set by identification while it walks a block (searched last by findDeclaration) ---
   CSequence* declarationsInView = nullptr;
   CSequence* targetDeclarations = nullptr;
+
+ private:
+  // The first local of the three lists named name.
+  CNode* findInLocals(LocalLists& locals, std::string_view name);
 };
 
 // The name a registry cell's node is found by (a list's name or a named

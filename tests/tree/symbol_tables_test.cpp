@@ -2,7 +2,10 @@
 // tables, and counters that run out of 16-bit numbers.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tests/tree/tree_test_support.h"
 
@@ -49,6 +52,54 @@ TEST(IdentHash, LookupMatchesKeySpaceAndRoomAndNewestWins) {
   const auto* head = table.head(bucketOf("door"));
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(head->value.id, 20);
+}
+
+// The tables' key indexes against the walk of the chains they stand for, on
+// links at the head (inserts, string files) and at the tail (identifier
+// files), in the key's own chain or in another one (a damaged file).
+TEST(IdentHash, IndexedLookupsAgreeWithTheChainWalk) {
+  IdentHashTable idents;
+  StrHashTable strings;
+  std::mt19937 random(7);
+  const std::vector<std::string> keys = {"a", "b", "door", "aad", "aba", "lamp", "", "k~x"};
+  for (int i = 0; i < 400; ++i) {
+    const std::string& key = keys[random() % keys.size()];
+    const auto space = static_cast<std::int16_t>(random() % 3);
+    const std::int32_t room = random() % 5 == 0 ? kAnyRoom : static_cast<std::int32_t>(random() % 4);
+    const std::uint32_t bucket = random() % 8 == 0 ? (bucketOf(key) + 1) % kHashBucketCount : bucketOf(key);
+    switch (random() % 3) {
+      case 0: idents.insert(key, i, space, room); break;
+      case 1: idents.linkAtHead(bucket, key, IdentEntry{i, room, space}); break;
+      default: idents.linkAtTail(bucket, key, IdentEntry{i, room, space}); break;
+    }
+    if (random() % 2) {
+      strings.linkAtHead(bucket, key, StrEntry{i, {}});
+    } else {
+      strings.linkAtTail(bucket, key, StrEntry{i, {}});
+    }
+  }
+  for (const std::string& key : keys) {
+    for (std::int16_t space = 0; space < 3; ++space) {
+      for (std::int32_t room : {kAnyRoom, 0, 1, 2, 3, 4}) {
+        std::optional<std::int16_t> walked;
+        for (const auto* entry = idents.head(bucketOf(key)); entry; entry = entry->next) {
+          if (entry->key == key && entry->value.space == space && (room == kAnyRoom || entry->value.room == room)) {
+            walked = static_cast<std::int16_t>(entry->value.id);
+            break;
+          }
+        }
+        EXPECT_EQ(idents.lookup(key, space, room), walked) << key << " " << space << " " << room;
+      }
+    }
+    const StrEntry* walked = nullptr;
+    for (const auto* entry = strings.head(bucketOf(key)); entry; entry = entry->next) {
+      if (entry->key == key) {
+        walked = &entry->value;
+        break;
+      }
+    }
+    EXPECT_EQ(strings.find(key), walked) << key;
+  }
 }
 
 TEST(IdentHash, ContextLookupsReadTheActiveRoom) {
