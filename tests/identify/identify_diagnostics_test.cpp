@@ -51,6 +51,13 @@ TEST(IdentifyDiagnostics, UndeclaredNames) {
       {"ENABLE finds a declared conversation",
        "CONV talk CHECK ()\nEND CONV\nINITIAL\nENABLE talk\nEND INITIAL\n",
        {}},
+      {"ENABLE and DISABLE in a room find the room's own conversation",
+       "ROOM hall\nCONV talk CHECK ()\nEND CONV\nPHRASE p\nDISABLE talk\nEND PHRASE\n"
+       "INITIAL\nENABLE talk\nEND INITIAL\nEND ROOM\n",
+       {}},
+      {"a room's conversation is not seen outside the room",
+       "ROOM hall\nCONV talk CHECK ()\nEND CONV\nEND ROOM\nINITIAL\nDISABLE talk\nEND INITIAL\n",
+       {errorLine(8, 1, "Undeclared identifier \"talk\"")}},
   });
 }
 
