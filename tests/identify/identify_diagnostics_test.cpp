@@ -42,6 +42,10 @@ TEST(IdentifyDiagnostics, UndeclaredNames) {
       {"a conversation's check is identified before its locals are in view",
        "CONV c CHECK (k == 1)\nLOCAL k\nEND CONV\n",
        {errorLine(1, 19, "Undeclared identifier \"k\"")}},
+      {"a phrase reached first through a call inside another block sees none of the caller's names",
+       "PHRASE b\nINTERNAL n\nEND PHRASE\nCONV caller CHECK ()\nLOCAL k = 1\nCHINT OF b (hall.greet())\n"
+       "END CONV\nROOM hall\nPHRASE greet\nk = n\nEND PHRASE\nEND ROOM\n",
+       {errorLine(11, 4, "Undeclared identifier \"n\""), errorLine(11, 4, "Undeclared identifier \"k\"")}},
       {"the flag of a room is not seen outside it",
        "ROOM hall\nDEF FLAG lamp\nEND ROOM\nDEF FLAG y\nINITIAL\ny = lamp\nEND INITIAL\n",
        {errorLine(7, 4, "Undeclared identifier \"lamp\"")}},
