@@ -197,6 +197,7 @@ void IdentifyPass::checkReference(const CNode& reference, CTreeItem* target) {
     default:
       break;
   }
+  if (!firstReport(reference)) return;
   const std::string targetName = nameForMessage(target);
   tree.diagnostics().reportAt(reference.position(), Severity::Error, kInvalidReference, {targetName});
 }
@@ -209,14 +210,14 @@ void IdentifyPass::checkCall(const CNode& call, CNode* callee, CSequence* argume
     for (const CSequence* cell = arguments; cell; cell = cell->next) {
       if (cell->item) ++count;
     }
-    if (count != function.parameterCount) {
+    if (count != function.parameterCount && firstReport(call)) {
       tree.diagnostics().reportAt(call.position(), Severity::Warning, kWrongParameterCount, {function.name});
     }
     return;
   }
   // In attribute mode the callee is an attribute read for now; the whole
   // tree's identification checks the call again.
-  if (isCallable(callee->kind) || attributeMode || isImplicit(callee)) return;
+  if (isCallable(callee->kind) || attributeMode || isImplicit(callee) || !firstReport(call)) return;
   const std::string calleeName = nameForMessage(callee);
   tree.diagnostics().reportFormatAt(call.position(), Severity::Error, kNotCallable,
                                     {callee->displayName, calleeName});

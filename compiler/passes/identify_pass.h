@@ -75,9 +75,14 @@ class IdentifyPass {
   // many places of the graph (and from their own initial values).
   bool firstVisit(const CNode& node) { return identified_.insert(&node).second; }
   bool isImplicit(const CNode* node) const { return node && implicitFlags_.count(node) != 0; }
+  // True the first time a finding is reported on node: a value the tree
+  // shares (a flag's initial value is also the value of its initial
+  // assignment) is identified from each place, but reported once.
+  bool firstReport(const CNode& node) { return reported_.insert(&node).second; }
 
  private:
   std::unordered_set<const CNode*> implicitFlags_;
+  std::unordered_set<const CNode*> reported_;
   std::unordered_set<const CNode*> identified_;
 };
 

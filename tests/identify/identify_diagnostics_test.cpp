@@ -133,6 +133,12 @@ TEST(IdentifyDiagnostics, CallsAndRooms) {
        declarations + "INITIAL\nCALL heal (1, 2, 3)\nf = CALL heal (1)\nEND INITIAL\n",
        {warningLine(8, 20, "Wrong number of parameters passed to UserFunc heal"),
         warningLine(9, 18, "Wrong number of parameters passed to UserFunc heal")}},
+      {"a call in a value that the tree shares is reported once",
+       declarations + "DEF FLAG g = CALL heal (1)\nDEF CONST n = CALL f\nPHRASE q\nINTERNAL m = CALL heal (1)\n"
+                      "END PHRASE\nINITIAL\nf = n\nf = n + n\nEND INITIAL\n",
+       {warningLine(7, 27, "Wrong number of parameters passed to UserFunc heal"),
+        errorLine(9, 7, "Cannot call (Flag)f: only a user function, conversation or phrase can be called"),
+        warningLine(10, 27, "Wrong number of parameters passed to UserFunc heal")}},
       {"a callee that is neither user function, conversation nor phrase",
        declarations + "INITIAL\nCALL f\nEND INITIAL\n",
        {errorLine(9, 4, "Cannot call (Flag)f: only a user function, conversation or phrase can be called")}},
