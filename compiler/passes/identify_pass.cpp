@@ -129,7 +129,12 @@ CTreeItem* IdentifyPass::resolve(CIdent& identifier, bool report) {
     takePosition(*read, identifier);
     return read;
   }
-  if (CTreeItem* found = tree.findDeclaration(identifier.name, identifier.room)) return found;
+  if (CTreeItem* found = tree.findDeclaration(identifier.name, identifier.room)) {
+    // A constant met before its declaration is identified still holds the
+    // name it was written with: the use gets what that name denotes.
+    if (kindOf(found) == NodeKind::Ident) return resolveConstantName(static_cast<CIdent&>(*found), report);
+    return found;
+  }
   if (identifier.kind != NodeKind::Ident) return &identifier;
   if (!report) return nullptr;
   tree.diagnostics().reportAt(identifier.position(), Severity::Error, kUndeclaredIdentifier, {identifier.name});
@@ -139,6 +144,15 @@ CTreeItem* IdentifyPass::resolve(CIdent& identifier, bool report) {
   tree.pushDecl(tree.registry.Flags, flag, 0);
   implicitFlags_.insert(flag);
   return flag;
+}
+
+CTreeItem* IdentifyPass::resolveConstantName(CIdent& value, bool report) {
+  // A constant whose value names itself, directly or through others, stays
+  // the name: the search ends there.
+  if (!constantNames_.insert(&value).second) return &value;
+  CTreeItem* found = resolve(value, report);
+  constantNames_.erase(&value);
+  return found;
 }
 
 // --- attribute access on rooms ---

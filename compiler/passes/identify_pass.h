@@ -47,6 +47,9 @@ class IdentifyPass {
   // room. An undeclared CIdent gives null, or with report, error 2 and an
   // implicit flag that later uses of the name find.
   CTreeItem* resolve(CIdent& identifier, bool report);
+  // What the bare name a constant's value still is denotes (the constant's
+  // declaration has not been identified yet).
+  CTreeItem* resolveConstantName(CIdent& value, bool report);
 
   // Attribute access on rooms for the object of an attribute read or write or
   // a method call: the room's own declaration of `member` when the object
@@ -83,6 +86,7 @@ class IdentifyPass {
  private:
   std::unordered_set<const CNode*> implicitFlags_;
   std::unordered_set<const CNode*> reported_;
+  std::unordered_set<const CIdent*> constantNames_;  // being resolved, against cycles
   std::unordered_set<const CNode*> identified_;
 };
 
