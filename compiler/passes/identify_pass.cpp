@@ -172,7 +172,11 @@ CTreeItem* IdentifyPass::roomMember(CTreeItem*& object, const char* member) {
   // everywhere, the global ones). In attribute mode `found` is never null, so
   // the lookup needs no attribute-mode reading of the member.
   if (CSection* section = tree.findRoomSection(identifier.name)) {
-    if (CTreeItem* declaration = tree.findDeclaration(member, section->roomScope)) return declaration;
+    CTreeItem* declaration = tree.findDeclaration(member, section->roomScope);
+    if (kindOf(declaration) == NodeKind::Ident) {
+      declaration = resolveConstantName(static_cast<CIdent&>(*declaration), false);
+    }
+    if (declaration) return declaration;
   }
   object = resolve(identifier, true);
   return nullptr;
