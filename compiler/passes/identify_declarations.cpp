@@ -9,19 +9,27 @@ namespace {
 
 // The phrase, conversation and declarations in view while one block is
 // identified. A block can be reached from inside another (a call that a room
-// attribute turns up identifies its callee), so the outer block's names come
-// back when the inner one is done.
+// attribute turns up identifies its callee): the inner block sees none of the
+// outer one's names (its locals, its internals, the target of a
+// change-internals), and the outer block's names come back when it is done.
 class BlockScope {
  public:
   explicit BlockScope(TreeContext& tree)
       : tree_(tree),
         phrase_(tree.CurrentPhrase),
         conversation_(tree.CurrentConversation),
-        inView_(tree.declarationsInView) {}
+        inView_(tree.declarationsInView),
+        target_(tree.targetDeclarations) {
+    tree_.CurrentPhrase = nullptr;
+    tree_.CurrentConversation = nullptr;
+    tree_.declarationsInView = nullptr;
+    tree_.targetDeclarations = nullptr;
+  }
   ~BlockScope() {
     tree_.CurrentPhrase = phrase_;
     tree_.CurrentConversation = conversation_;
     tree_.declarationsInView = inView_;
+    tree_.targetDeclarations = target_;
   }
   BlockScope(const BlockScope&) = delete;
   BlockScope& operator=(const BlockScope&) = delete;
@@ -31,6 +39,7 @@ class BlockScope {
   CPhrase* phrase_;
   CConversation* conversation_;
   CSequence* inView_;
+  CSequence* target_;
 };
 
 }  // namespace

@@ -129,7 +129,12 @@ CTreeItem* IdentifyPass::resolve(CIdent& identifier, bool report) {
     takePosition(*read, identifier);
     return read;
   }
-  if (CTreeItem* found = tree.findDeclaration(identifier.name, identifier.room)) return found;
+  if (CTreeItem* found = tree.findDeclaration(identifier.name, identifier.room)) {
+    // A constant met before its declaration is identified still holds the
+    // name it was written with: the use gets what that name denotes.
+    if (kindOf(found) == NodeKind::Ident) return resolveConstantName(static_cast<CIdent&>(*found), report);
+    return found;
+  }
   if (identifier.kind != NodeKind::Ident) return &identifier;
   if (!report) return nullptr;
   tree.diagnostics().reportAt(identifier.position(), Severity::Error, kUndeclaredIdentifier, {identifier.name});
@@ -139,6 +144,15 @@ CTreeItem* IdentifyPass::resolve(CIdent& identifier, bool report) {
   tree.pushDecl(tree.registry.Flags, flag, 0);
   implicitFlags_.insert(flag);
   return flag;
+}
+
+CTreeItem* IdentifyPass::resolveConstantName(CIdent& value, bool report) {
+  // A constant whose value names itself, directly or through others, stays
+  // the name: the search ends there.
+  if (!constantNames_.insert(&value).second) return &value;
+  CTreeItem* found = resolve(value, report);
+  constantNames_.erase(&value);
+  return found;
 }
 
 // --- attribute access on rooms ---
@@ -158,7 +172,11 @@ CTreeItem* IdentifyPass::roomMember(CTreeItem*& object, const char* member) {
   // everywhere, the global ones). In attribute mode `found` is never null, so
   // the lookup needs no attribute-mode reading of the member.
   if (CSection* section = tree.findRoomSection(identifier.name)) {
-    if (CTreeItem* declaration = tree.findDeclaration(member, section->roomScope)) return declaration;
+    CTreeItem* declaration = tree.findDeclaration(member, section->roomScope);
+    if (kindOf(declaration) == NodeKind::Ident) {
+      declaration = resolveConstantName(static_cast<CIdent&>(*declaration), false);
+    }
+    if (declaration) return declaration;
   }
   object = resolve(identifier, true);
   return nullptr;
@@ -197,6 +215,7 @@ void IdentifyPass::checkReference(const CNode& reference, CTreeItem* target) {
     default:
       break;
   }
+  if (!firstReport(reference)) return;
   const std::string targetName = nameForMessage(target);
   tree.diagnostics().reportAt(reference.position(), Severity::Error, kInvalidReference, {targetName});
 }
@@ -209,14 +228,14 @@ void IdentifyPass::checkCall(const CNode& call, CNode* callee, CSequence* argume
     for (const CSequence* cell = arguments; cell; cell = cell->next) {
       if (cell->item) ++count;
     }
-    if (count != function.parameterCount) {
+    if (count != function.parameterCount && firstReport(call)) {
       tree.diagnostics().reportAt(call.position(), Severity::Warning, kWrongParameterCount, {function.name});
     }
     return;
   }
   // In attribute mode the callee is an attribute read for now; the whole
   // tree's identification checks the call again.
-  if (isCallable(callee->kind) || attributeMode || isImplicit(callee)) return;
+  if (isCallable(callee->kind) || attributeMode || isImplicit(callee) || !firstReport(call)) return;
   const std::string calleeName = nameForMessage(callee);
   tree.diagnostics().reportFormatAt(call.position(), Severity::Error, kNotCallable,
                                     {callee->displayName, calleeName});

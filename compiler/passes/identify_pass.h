@@ -47,6 +47,9 @@ class IdentifyPass {
   // room. An undeclared CIdent gives null, or with report, error 2 and an
   // implicit flag that later uses of the name find.
   CTreeItem* resolve(CIdent& identifier, bool report);
+  // What the bare name a constant's value still is denotes (the constant's
+  // declaration has not been identified yet).
+  CTreeItem* resolveConstantName(CIdent& value, bool report);
 
   // Attribute access on rooms for the object of an attribute read or write or
   // a method call: the room's own declaration of `member` when the object
@@ -75,9 +78,15 @@ class IdentifyPass {
   // many places of the graph (and from their own initial values).
   bool firstVisit(const CNode& node) { return identified_.insert(&node).second; }
   bool isImplicit(const CNode* node) const { return node && implicitFlags_.count(node) != 0; }
+  // True the first time a finding is reported on node: a value the tree
+  // shares (a flag's initial value is also the value of its initial
+  // assignment) is identified from each place, but reported once.
+  bool firstReport(const CNode& node) { return reported_.insert(&node).second; }
 
  private:
   std::unordered_set<const CNode*> implicitFlags_;
+  std::unordered_set<const CNode*> reported_;
+  std::unordered_set<const CIdent*> constantNames_;  // being resolved, against cycles
   std::unordered_set<const CNode*> identified_;
 };
 

@@ -19,6 +19,11 @@ CSequence* blockDeclarations(CNode& target) {
   return nullptr;
 }
 
+int kindOf(const CTreeItem* item) {
+  const auto* node = dynamic_cast<const CNode*>(item);
+  return node ? node->kind : static_cast<int>(NodeKind::None);
+}
+
 bool isBlock(const CNode& target) {
   return target.kind == NodeKind::Conversation || target.kind == NodeKind::Phrase;
 }
@@ -37,9 +42,19 @@ CNode* findMember(CSequence* declarations, CTreeItem* member) {
 }
 
 // DISABLE and ENABLE name a conversation; one that is not declared is made.
+// The name is seen from the room the statement stands in, like every other
+// name: a room's conversation is found there, not only a global one.
 void findConversationOf(IdentifyPass& pass, CTreeItem*& conversation) {
   const auto* identifier = dynamic_cast<const CIdent*>(conversation);
-  if (identifier && identifier->kind == NodeKind::Ident) conversation = pass.tree.findConversation(identifier->name);
+  if (!identifier || identifier->kind != NodeKind::Ident) return;
+  if (identifier->room != 0) {
+    CTreeItem* found = pass.tree.findDeclaration(identifier->name, identifier->room);
+    if (kindOf(found) == NodeKind::Conversation) {
+      conversation = found;
+      return;
+    }
+  }
+  conversation = pass.tree.findConversation(identifier->name);
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ TEST(IdentifyDiagnostics, UndeclaredNames) {
       {"a conversation's check is identified before its locals are in view",
        "CONV c CHECK (k == 1)\nLOCAL k\nEND CONV\n",
        {errorLine(1, 19, "Undeclared identifier \"k\"")}},
+      {"a phrase reached first through a call inside another block sees none of the caller's names",
+       "PHRASE b\nINTERNAL n\nEND PHRASE\nCONV caller CHECK ()\nLOCAL k = 1\nCHINT OF b (hall.greet())\n"
+       "END CONV\nROOM hall\nPHRASE greet\nk = n\nEND PHRASE\nEND ROOM\n",
+       {errorLine(11, 4, "Undeclared identifier \"n\""), errorLine(11, 4, "Undeclared identifier \"k\"")}},
       {"the flag of a room is not seen outside it",
        "ROOM hall\nDEF FLAG lamp\nEND ROOM\nDEF FLAG y\nINITIAL\ny = lamp\nEND INITIAL\n",
        {errorLine(7, 4, "Undeclared identifier \"lamp\"")}},
@@ -51,6 +55,13 @@ TEST(IdentifyDiagnostics, UndeclaredNames) {
       {"ENABLE finds a declared conversation",
        "CONV talk CHECK ()\nEND CONV\nINITIAL\nENABLE talk\nEND INITIAL\n",
        {}},
+      {"ENABLE and DISABLE in a room find the room's own conversation",
+       "ROOM hall\nCONV talk CHECK ()\nEND CONV\nPHRASE p\nDISABLE talk\nEND PHRASE\n"
+       "INITIAL\nENABLE talk\nEND INITIAL\nEND ROOM\n",
+       {}},
+      {"a room's conversation is not seen outside the room",
+       "ROOM hall\nCONV talk CHECK ()\nEND CONV\nEND ROOM\nINITIAL\nDISABLE talk\nEND INITIAL\n",
+       {errorLine(8, 1, "Undeclared identifier \"talk\"")}},
   });
 }
 
@@ -122,6 +133,12 @@ TEST(IdentifyDiagnostics, CallsAndRooms) {
        declarations + "INITIAL\nCALL heal (1, 2, 3)\nf = CALL heal (1)\nEND INITIAL\n",
        {warningLine(8, 20, "Wrong number of parameters passed to UserFunc heal"),
         warningLine(9, 18, "Wrong number of parameters passed to UserFunc heal")}},
+      {"a call in a value that the tree shares is reported once",
+       declarations + "DEF FLAG g = CALL heal (1)\nDEF CONST n = CALL f\nPHRASE q\nINTERNAL m = CALL heal (1)\n"
+                      "END PHRASE\nINITIAL\nf = n\nf = n + n\nEND INITIAL\n",
+       {warningLine(7, 27, "Wrong number of parameters passed to UserFunc heal"),
+        errorLine(9, 7, "Cannot call (Flag)f: only a user function, conversation or phrase can be called"),
+        warningLine(10, 27, "Wrong number of parameters passed to UserFunc heal")}},
       {"a callee that is neither user function, conversation nor phrase",
        declarations + "INITIAL\nCALL f\nEND INITIAL\n",
        {errorLine(9, 4, "Cannot call (Flag)f: only a user function, conversation or phrase can be called")}},

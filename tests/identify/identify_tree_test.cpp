@@ -62,6 +62,24 @@ TEST(IdentifyTree, ConstantsShareTheirValueNode) {
   EXPECT_EQ(sum->right, first);
 }
 
+// A use met before its constant's declaration: the constant's value is still
+// the name it was written with, and the use gets what that name denotes.
+TEST(IdentifyTree, AConstantUsedBeforeItsDeclarationGivesWhatItsValueNames) {
+  ScratchDirectory scratch;
+  auto script = identifyScript(
+      "DEF FLAG f\nPHRASE p\nf = n\nf = m\nf = self\nf = hall.c\nEND PHRASE\n"
+      "DEF FLAG g\nDEF CONST n = g\nDEF CONST m = n\nDEF CONST self = self\nROOM hall\nDEF CONST c = g\nEND ROOM\n");
+  EXPECT_TRUE(script->diagnosticLines().empty()) << script->out.str();
+  auto* p = static_cast<CPhrase*>(script->block("p"));
+  ASSERT_NE(p, nullptr);
+  const std::vector<CTreeItem*> body = IdentifiedScript::items(p->body);
+  ASSERT_EQ(body.size(), 4u);
+  EXPECT_EQ(treeShape(body[0]), "CAssing(CFlag f, CFlag g)");
+  EXPECT_EQ(treeShape(body[1]), "CAssing(CFlag f, CFlag g)");
+  EXPECT_EQ(treeShape(body[3]), "CAssing(CFlag f, CFlag g)");
+  // A constant that names itself ends the search (and the pass).
+}
+
 TEST(IdentifyTree, AnUndeclaredNameBecomesOneImplicitFlag) {
   ScratchDirectory scratch;
   auto script = identifyScript("DEF FLAG f\nINITIAL\nf = x\nf = x + 1\nEND INITIAL\n");
