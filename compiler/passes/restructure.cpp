@@ -37,25 +37,34 @@ class Restructurer {
  public:
   explicit Restructurer(DefinitionSink& definitions) : definitions_(definitions) {}
 
+  // previous is the last cell with an item that stayed. An empty cell is
+  // passed over without becoming previous, so a declaration moved out after
+  // it takes it out of the chain as well; one that nothing follows stays.
   CSequence* walk(CSequence* sequence, CSequence*& sideList) {
     CSequence* start = sequence;
     CSequence* previous = nullptr;
+    CSequence* tail = nullptr;  // the last cell still in the chain
     CSequence* following = nullptr;
     for (CSequence* cell = sequence; cell; cell = following) {
       following = cell->next;
+      if (!cell->item) {
+        tail = cell;
+        continue;
+      }
       auto* node = dynamic_cast<CNode*>(cell->item);
       if (node && isMovedDeclaration(node->kind)) {
         definitions_.outputDef(*node);
         (previous ? previous->next : start) = following;
+        tail = previous;
         moveToHead(cell, sideList);
         continue;
       }
-      // Any other cell stays, an empty one included (it encodes as nothing).
       if (node) restructureInPlace(*node);
       previous = cell;
+      tail = cell;
     }
     // The head cell keeps `last` for the sequence it now stands for.
-    if (start) start->last = previous;
+    if (start) start->last = tail;
     return start;
   }
 

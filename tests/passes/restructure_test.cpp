@@ -104,17 +104,48 @@ class RestructureTest : public ::testing::Test {
   RecordingDefinitions definitions;
 };
 
+// An empty cell is passed over and never becomes the cell a moved
+// declaration is unlinked from: the declaration takes the empty cells before
+// it out of the chain with it, so a section whose body is declarations and
+// empty cells ends with no body at all.
 TEST_F(RestructureTest, EmptyCellsArePassedOver) {
   CSequence* root = sequence({flag("a"), nullptr, flag("b"), exit(), nullptr, flag("c")});
   CSequence* moved = nullptr;
   CSequence* rest = restructure(root, moved, definitions);
   EXPECT_EQ(definitions.names, (Names{"a", "b", "c"}));
-  EXPECT_EQ(treeShape(rest), "[-, <Exit>, -]");
+  EXPECT_EQ(treeShape(rest), "[<Exit>]");
   EXPECT_EQ(treeShape(moved), "[CFlag c, CFlag b, CFlag a]");
   // Both head cells keep `last` for the sequences they now stand for.
-  EXPECT_EQ(rest->last, rest->next->next);
+  EXPECT_EQ(rest->last, rest);
   moved->append(tree().arena(), flag("d"));
   EXPECT_EQ(treeShape(moved), "[CFlag c, CFlag b, CFlag a, CFlag d]");
+
+  struct Case {
+    const char* what;
+    std::initializer_list<CTreeItem*> items;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"declarations around an empty cell", {flag("e"), nullptr, flag("f")}, "-"},
+      {"an empty cell between a statement and a declaration", {exit(), nullptr, flag("g")}, "[<Exit>]"},
+      {"an empty cell after the last declaration", {flag("h"), nullptr}, "[]"},
+      {"empty cells with nothing moved after them", {exit(), nullptr, exit(), nullptr}, "[<Exit>, -, <Exit>, -]"},
+  };
+  for (const Case& c : cases) {
+    CSequence* side = nullptr;
+    CSequence* result = restructure(sequence(c.items), side, definitions);
+    EXPECT_EQ(treeShape(result), c.shape) << c.what;
+    if (!result) continue;
+    const CSequence* end = result;
+    while (end->next) end = end->next;
+    EXPECT_EQ(result->last, end) << c.what;
+  }
+
+  auto* section = tree().make<CSection>(sequence({}), sequence({flag("i"), nullptr, flag("j")}), "");
+  CSequence* side = nullptr;
+  restructure(sequence({section}), side, definitions);
+  EXPECT_EQ(section->body, nullptr);
+  EXPECT_EQ(treeShape(section->movedDeclarations), "[CFlag j, CFlag i]");
 }
 
 TEST_F(RestructureTest, ARootOfDeclarationsOnlyBecomesNone) {
