@@ -226,6 +226,20 @@ CNode* buildFlag(TreeContext& tree, RuleItems& rule, const FlagForm& form) {
   return flag;
 }
 
+// Where the SET text of the external flag being built starts: the string
+// recorded right after the last SET keyword. The parser has read at most one
+// token past the declaration, so that keyword is the declaration's own; the
+// current position would point at the next declaration, maybe in another file.
+SourcePosition setTextPosition(TreeContext& tree) {
+  const RecordedPositions& recorded = tree.recordedPositions();
+  for (std::size_t i = recorded.size(); i-- > 0;) {
+    if (recorded[i].key != kTokenSet) continue;
+    if (i + 1 < recorded.size() && recorded[i + 1].key == kTokenStringLiteral) return recorded[i + 1].position;
+    break;
+  }
+  return tree.diagnostics().position();
+}
+
 // DEF EXTERN [STRING] FLAG name [binding] [INCLUDE file], the binding being
 // GET text SET text, BIND text, or BIND CALL GET reading-call SET writing-call.
 CNode* buildExternalFlag(TreeContext& tree, RuleItems& rule, const FlagForm& form) {
@@ -256,10 +270,10 @@ CNode* buildExternalFlag(TreeContext& tree, RuleItems& rule, const FlagForm& for
     const std::string decoded = decodeStringLiteral(*setText);
     const std::string bad = badSetConversion(decoded);
     if (!bad.empty()) {
-      tree.diagnostics().report(Severity::Error,
-                                "Invalid SET text \"%s\" of external flag %s: %s is not allowed, only one %%s "
-                                "(the flag) and %%%% (a percent sign)",
-                                {decoded, name, bad});
+      tree.diagnostics().reportFormatAt(setTextPosition(tree), Severity::Error,
+                                        "Invalid SET text \"%s\" of external flag %s: %s is not allowed, only one "
+                                        "%%s (the flag) and %%%% (a percent sign)",
+                                        {decoded, name, bad});
       // Nothing of it reaches "UserFunc.Inc": the flag is copied back plainly.
       setText.reset();
     }
