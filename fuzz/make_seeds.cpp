@@ -14,7 +14,7 @@
 
 #include "compiler/driver/compilation.h"
 #include "tests/kvpviewer/support/bit_writer.h"
-#include "tests/kvpviewer/support/gamma_encoder.h"
+#include "kvpviewer/gamma_encoder.h"
 #include "tests/kvpviewer/support/lh7_writer.h"
 #include "tests/kvpviewer/support/package_builder.h"
 
@@ -97,7 +97,7 @@ void writePackageSeeds(const fs::path& dir) {
   single.put(5, 0), single.put(5, 0);
   writePackageSeed(dir / "lh7_single", {packed("S", single.bytes(), 5, 1)});
 
-  const Bytes gamma = varn::kvptest::encodeGamma(bytesOf(text));
+  const Bytes gamma = varn::kvp::encodeGamma(bytesOf(text));
   writePackageSeed(dir / "gamma",
                    {packed("G.BIN", gamma, static_cast<std::int32_t>(text.size()), 4),
                     packed("DIR\\G.TXT", gamma, static_cast<std::int32_t>(text.size()), 4, 1)});
