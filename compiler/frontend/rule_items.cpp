@@ -52,6 +52,7 @@ int RuleItems::count() const {
 void RuleItems::expand() const {
   if (isExpanded_) return;
   isExpanded_ = true;
+  expanded_.reserve(static_cast<std::size_t>(count()));  // one allocation, not one per doubling
   for (std::size_t i = 0; i < entries_; ++i) {
     const ParserValue& entry = first_[i];
     if (entry.role == EntryRole::Token || entry.role == EntryRole::Symbol) {
