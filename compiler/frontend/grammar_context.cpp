@@ -62,6 +62,11 @@ void GrammarContext::acceptProgram() {
   if (program_.empty()) return;
   RuleItems rule(&program_.front(), &program_.back());
   actions_.run(Hook::program, rule);
+  // The tree holds all the program needs: the parser's runs and saved stacks
+  // go before the passes run on it.
+  program_ = {};
+  checkpoint_ = {};
+  arena_.release();
   if (onProgramAccepted_) onProgramAccepted_();
 }
 

@@ -61,17 +61,20 @@ struct ParserValue {
   EntryRole role;
 };
 
-// Owns the cells of all runs until the compilation ends.
+// Owns the cells of all runs until the start rule's action has read them.
 class ItemArena {
  public:
   const ItemCell* append(const ItemCell* previous, const Item& item);
-  std::size_t cellCount() const { return chunks_.empty() ? 0 : full_ + used_; }
+  // Cells appended so far, released or not.
+  std::size_t cellCount() const { return appended_; }
+  // Frees every cell: no run may be read afterwards.
+  void release();
 
  private:
   static constexpr std::size_t kChunk = 4096;
   std::vector<std::unique_ptr<ItemCell[]>> chunks_;
   std::size_t used_ = kChunk;  // cells used in the last chunk
-  std::size_t full_ = 0;       // cells in the chunks before it
+  std::size_t appended_ = 0;
 };
 
 }  // namespace varn

@@ -4,6 +4,11 @@
 #include "compiler/frontend/source_encoding.h"
 
 namespace varn {
+namespace {
+
+bool encodesAsItself(unsigned char byte) { return byte < 128 && byte != '&' && byte != '%' && byte != '\r'; }
+
+}  // namespace
 
 std::unique_ptr<InputSource> InputSource::open(const std::string& name, int fileIndex) {
   std::FILE* file = std::fopen(name.c_str(), "rb");
@@ -32,6 +37,14 @@ bool InputSource::refill() {
       break;
     }
     for (std::size_t i = 0; i < got; ++i) {
+      if (!pendingReturn_) {
+        // Bytes that encode as themselves go over as one run.
+        std::size_t end = i;
+        while (end < got && encodesAsItself(block[end])) ++end;
+        buffer_.append(reinterpret_cast<const char*>(block + i), end - i);
+        i = end;
+        if (i == got) break;
+      }
       const unsigned char byte = block[i];
       if (pendingReturn_) {
         pendingReturn_ = false;

@@ -25,13 +25,19 @@ bool hasRun(const ParserValue& entry) { return entry.role == EntryRole::Items ||
 
 const ItemCell* ItemArena::append(const ItemCell* previous, const Item& item) {
   if (used_ == kChunk) {
-    if (!chunks_.empty()) full_ += kChunk;
     chunks_.push_back(std::make_unique_for_overwrite<ItemCell[]>(kChunk));
     used_ = 0;
   }
   ItemCell& cell = chunks_.back()[used_++];
   cell = ItemCell{item, previous, (previous ? previous->count : 0) + 1};
+  ++appended_;
   return &cell;
+}
+
+void ItemArena::release() {
+  chunks_.clear();
+  chunks_.shrink_to_fit();
+  used_ = kChunk;
 }
 
 RuleItems::RuleItems(const ParserValue* first, const ParserValue* last)
@@ -46,6 +52,7 @@ int RuleItems::count() const {
 void RuleItems::expand() const {
   if (isExpanded_) return;
   isExpanded_ = true;
+  expanded_.reserve(static_cast<std::size_t>(count()));  // one allocation, not one per doubling
   for (std::size_t i = 0; i < entries_; ++i) {
     const ParserValue& entry = first_[i];
     if (entry.role == EntryRole::Token || entry.role == EntryRole::Symbol) {

@@ -113,7 +113,7 @@ void CodeGenerator::children(std::initializer_list<CTreeItem*> operands) {
 void CodeGenerator::procedureId(const CNode& at, CTreeItem* procedure, bool negate) {
   word(kNumberFollows);
   std::int32_t id = 0;
-  auto* node = dynamic_cast<CNode*>(procedure);
+  auto* node = nodeCast(procedure);
   if (auto* function = dynamic_cast<CUserFunc*>(node)) {
     id = function->id;
   } else if (auto* conversation = dynamic_cast<CConversation*>(node)) {

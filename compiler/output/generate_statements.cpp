@@ -54,7 +54,7 @@ void CAssing::generate(CodeGenerator& g) {
 namespace {
 
 bool isLeave(const CTreeItem* item) {
-  const auto* node = dynamic_cast<const CNode*>(item);
+  const auto* node = nodeCast(item);
   return node && node->kind == NodeKind::Leave;
 }
 
@@ -220,7 +220,7 @@ void CAddMethod::generate(CodeGenerator& g) {
   g.text(*this, method);
   g.word(2);
   g.child(object);
-  if (auto* node = dynamic_cast<CNode*>(function)) {
+  if (auto* node = nodeCast(function)) {
     g.head(*node, node->kind);
   } else {
     g.head(*this, NodeKind::Skip);

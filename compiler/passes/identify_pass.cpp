@@ -28,10 +28,10 @@ constexpr std::string_view kNotAMethod =
 constexpr std::string_view kNotABlock =
     "Cannot change internals of (%s)%s: only a conversation or phrase has internals";
 
-CNode* asNode(CTreeItem* item) { return dynamic_cast<CNode*>(item); }
+CNode* asNode(CTreeItem* item) { return nodeCast(item); }
 
 int kindOf(const CTreeItem* item) {
-  const auto* node = dynamic_cast<const CNode*>(item);
+  const auto* node = nodeCast(item);
   return node ? node->kind : static_cast<int>(NodeKind::None);
 }
 
@@ -49,7 +49,7 @@ bool isRoomList(const CTreeItem* item) {
 }
 
 const char* displayNameOf(const CTreeItem* item) {
-  const auto* node = dynamic_cast<const CNode*>(item);
+  const auto* node = nodeCast(item);
   return node ? node->displayName : "Sequence";
 }
 
@@ -106,7 +106,7 @@ void IdentifyPass::direct(CTreeItem*& field) {
 void IdentifyPass::direct(CSequence*& field) {
   if (!field) return;
   CTreeItem* result = field->identify(*this);
-  auto* sequence = dynamic_cast<CSequence*>(result);
+  auto* sequence = sequenceCast(result);
   if (!sequence) throw std::logic_error("a sequence identified into something else");
   field = sequence;
 }
@@ -185,8 +185,8 @@ CTreeItem* IdentifyPass::roomMember(CTreeItem*& object, const char* member) {
 // --- checks ---
 
 void IdentifyPass::checkAssignment(const CNode& assignment, CTreeItem* target, CTreeItem* value) {
-  const CNode* targetNode = dynamic_cast<const CNode*>(target);
-  const CNode* valueNode = dynamic_cast<const CNode*>(value);
+  const CNode* targetNode = nodeCast(target);
+  const CNode* valueNode = nodeCast(value);
   if (!targetNode || !valueNode) return;
   if (assignmentAccepted(targetNode->kind, valueNode->kind)) return;
   const std::string targetName = nameForMessage(targetNode);
@@ -242,7 +242,7 @@ void IdentifyPass::checkCall(const CNode& call, CNode* callee, CSequence* argume
 }
 
 void IdentifyPass::checkMethod(const CNode& statement, CTreeItem* function) {
-  const CNode* node = dynamic_cast<const CNode*>(function);
+  const CNode* node = nodeCast(function);
   if (!node || isCallable(node->kind) || attributeMode || isImplicit(node)) return;
   const std::string functionName = nameForMessage(node);
   tree.diagnostics().reportFormatAt(statement.position(), Severity::Error, kNotAMethod,
@@ -279,7 +279,7 @@ void takePosition(CNode& made, const CNode& from) {
 // --- names in messages ---
 
 std::string nameForMessage(const CTreeItem* item) {
-  const auto* node = dynamic_cast<const CNode*>(item);
+  const auto* node = nodeCast(item);
   if (!node) return displayNameOf(item);
   if (const char* name = declarationNameOf(*node); name && *name) return name;
   switch (node->kind) {

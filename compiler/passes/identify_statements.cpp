@@ -20,7 +20,7 @@ CSequence* blockDeclarations(CNode& target) {
 }
 
 int kindOf(const CTreeItem* item) {
-  const auto* node = dynamic_cast<const CNode*>(item);
+  const auto* node = nodeCast(item);
   return node ? node->kind : static_cast<int>(NodeKind::None);
 }
 
@@ -33,7 +33,7 @@ CNode* findMember(CSequence* declarations, CTreeItem* member) {
   const auto* identifier = dynamic_cast<const CIdent*>(member);
   if (!identifier || identifier->kind != NodeKind::Ident) return nullptr;
   for (CSequence* cell = declarations; cell; cell = cell->next) {
-    auto* node = dynamic_cast<CNode*>(cell->item);
+    auto* node = nodeCast(cell->item);
     if (!node) continue;
     const char* name = declarationNameOf(*node);
     if (name && std::strcmp(name, identifier->name) == 0) return node;
@@ -85,7 +85,7 @@ CTreeItem* CFor::identify(IdentifyPass& pass) {
   if (variable) {
     CTreeItem* item = variable;
     pass.resolveOrIdentify(item);
-    variable = dynamic_cast<CNode*>(item);
+    variable = nodeCast(item);
   }
   pass.child(initialValue);
   pass.direct(condition);
@@ -194,7 +194,7 @@ CTreeItem* CSetAttribute::identify(IdentifyPass& pass) {
 
 CTreeItem* CCallMethod::identify(IdentifyPass& pass) {
   if (CTreeItem* declaration = pass.roomMember(object, method)) {
-    auto* call = pass.tree.make<CCall>(dynamic_cast<CNode*>(declaration), arguments, 0);
+    auto* call = pass.tree.make<CCall>(nodeCast(declaration), arguments, 0);
     takePosition(*call, *this);
     return call->identify(pass);
   }
@@ -262,7 +262,7 @@ CTreeItem* CClearEvent::identify(IdentifyPass& pass) {
 CTreeItem* COnEvent::identify(IdentifyPass& pass) {
   pass.child(event);
   pass.direct(action);
-  if (count) count = dynamic_cast<CNode*>(count->identify(pass));
+  if (count) count = nodeCast(count->identify(pass));
   pass.child(index);
   return this;
 }

@@ -51,7 +51,7 @@ class Restructurer {
         tail = cell;
         continue;
       }
-      auto* node = dynamic_cast<CNode*>(cell->item);
+      auto* node = nodeCast(cell->item);
       if (node && isMovedDeclaration(node->kind)) {
         definitions_.outputDef(*node);
         (previous ? previous->next : start) = following;
@@ -104,7 +104,7 @@ class Restructurer {
   // references have no definitions. The variables stay in their block.
   void defineBlockVariables(CSequence* declarations, const LocalLists& locals) {
     for (CSequence* cell = declarations; cell; cell = cell->next) {
-      if (auto* node = dynamic_cast<CNode*>(cell->item)) definitions_.outputDef(*node);
+      if (auto* node = nodeCast(cell->item)) definitions_.outputDef(*node);
     }
     defineLocals(locals.localFlags);
     defineLocals(locals.localStringFlags);

@@ -14,7 +14,7 @@
 namespace varn {
 namespace {
 
-CNode* asNode(CTreeItem* item) { return dynamic_cast<CNode*>(item); }
+CNode* asNode(CTreeItem* item) { return nodeCast(item); }
 
 bool hasKind(CTreeItem* item, std::int16_t kind) {
   const CNode* node = asNode(item);

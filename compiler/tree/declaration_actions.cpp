@@ -44,7 +44,7 @@ std::string_view withoutQuotes(std::string_view literal) {
   return literal.substr(1, literal.size() - 2);
 }
 
-CNode* asNode(CTreeItem* item) { return dynamic_cast<CNode*>(item); }
+CNode* asNode(CTreeItem* item) { return nodeCast(item); }
 
 // --- shared building steps ---
 

@@ -39,6 +39,9 @@ class CTreeItem {
   virtual CTreeItem* simplify(SimplifyPass& pass) = 0;
   // Slot 4: writes this item's encoding to the compiled files.
   virtual void generate(CodeGenerator& generator) = 0;
+  // Whether this item is a CNode (the other kind is CSequence): the passes
+  // ask for every node, and dynamic_cast costs a walk of the type tree.
+  virtual bool isNode() const { return false; }
 
  protected:
   CTreeItem() = default;
@@ -75,6 +78,7 @@ class CNode : public CTreeItem {
   CNode(TreeContext& ctx, std::string_view displayName, std::int16_t kind);
 
   VARN_TREE_OPERATIONS
+  bool isNode() const final { return true; }
 
   // Pops the recorded token positions down to the one recorded under key and
   // makes it this node's opening position; with no such entry, the current
@@ -138,5 +142,15 @@ class CSequence : public CTreeItem {
   CSequence* next = nullptr;
   CSequence* last = nullptr;
 };
+
+// What dynamic_cast<CNode*> and dynamic_cast<CSequence*> give, at the cost of
+// one virtual call.
+inline CNode* nodeCast(CTreeItem* item) { return item && item->isNode() ? static_cast<CNode*>(item) : nullptr; }
+inline const CNode* nodeCast(const CTreeItem* item) {
+  return item && item->isNode() ? static_cast<const CNode*>(item) : nullptr;
+}
+inline CSequence* sequenceCast(CTreeItem* item) {
+  return item && !item->isNode() ? static_cast<CSequence*>(item) : nullptr;
+}
 
 }  // namespace varn

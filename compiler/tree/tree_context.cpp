@@ -31,7 +31,7 @@ LocalLists& localsOf(CNode& owner) {
 // Identification's extra lists: sequences of declarations, empty cells skipped.
 CNode* findInSequence(CSequence* sequence, std::string_view name) {
   for (CSequence* cell = sequence; cell; cell = cell->next) {
-    auto* node = dynamic_cast<CNode*>(cell->item);
+    auto* node = nodeCast(cell->item);
     if (node && named(*node, name)) return node;
   }
   return nullptr;
