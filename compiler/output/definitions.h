@@ -14,7 +14,7 @@ namespace varn {
 
 class TreeContext;
 
-class Definitions : public DefinitionSink {
+class Definitions final : public DefinitionSink {
  public:
   Definitions(TreeContext& tree, OutputFile& header, OutputFile& debugDefinitions)
       : tree_(tree), header_(header), debug_(debugDefinitions) {}
