@@ -44,7 +44,7 @@ test-san: build-san
 # for FUZZ_SECONDS seconds in one process (fuzz/run.sh).
 fuzz: setup
 	cmake -S . -B $(BUILD_FUZZ) $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVARN_FUZZ=ON -DVARN_WERROR=ON -DVARN_BUILD_TESTS=OFF -DVARN_BUILD_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_frontend fuzz_tables fuzz_package make_fuzz_seeds
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_frontend fuzz_tables fuzz_package fuzz_dump make_fuzz_seeds
 	fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 bench: build

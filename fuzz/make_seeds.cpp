@@ -1,7 +1,8 @@
-// Writes the seed corpora of the table and package fuzz targets in their
-// input format (see splitInput): tables saved by compiling the example
-// scripts, and packages with entries of every unpacking method, made with the
-// test packers. Usage: make_seeds OUTPUT_DIR EXAMPLES_DIR
+// Writes the seed corpora of the table, package and varndump fuzz targets in
+// their input format (see splitInput): tables saved by compiling the example
+// scripts, packages with entries of every unpacking method, made with the
+// test packers, and the compiled files the golden cases expect.
+// Usage: make_seeds OUTPUT_DIR EXAMPLES_DIR GOLDEN_CASES_DIR
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "compiler/driver/compilation.h"
-#include "tests/kvpviewer/support/bit_writer.h"
 #include "kvpviewer/gamma_encoder.h"
+#include "tests/kvpviewer/support/bit_writer.h"
 #include "tests/kvpviewer/support/lh7_writer.h"
 #include "tests/kvpviewer/support/package_builder.h"
 
@@ -122,11 +123,48 @@ void writeTableSeeds(const fs::path& dir, const fs::path& examples) {
   fs::remove_all(work);
 }
 
+// One compiled file set as a varndump seed: the flavour byte, then the
+// general file, the conversation and phrase tables behind their lengths, and
+// the room table. Absent files are empty.
+void writeDumpSeed(const fs::path& path, bool debug, const fs::path& base, const char* const (&names)[4]) {
+  auto part = [&](int i) {
+    const fs::path file = base.parent_path() / (base.filename().string() + names[i]);
+    return fs::exists(file) ? readBytes(file) : Bytes();
+  };
+  Bytes seed{static_cast<std::uint8_t>(debug ? 1 : 0)};
+  for (int i = 0; i < 3; ++i) {
+    const Bytes bytes = part(i);
+    putLength(seed, bytes.size());
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+  }
+  const Bytes rooms = part(3);
+  seed.insert(seed.end(), rooms.begin(), rooms.end());
+  varn::kvptest::writeFile(path.string(), seed);
+}
+
+// Every golden case's expected release files ("<base>.gen" ...) and debug
+// files ("DEBUG.GEN" ...).
+void writeDumpSeeds(const fs::path& dir, const fs::path& cases) {
+  static const char* const kRelease[4] = {".gen", ".cht", ".pht", ".rht"};
+  static const char* const kDebug[4] = {"GEN", "CHT", "PHT", "RHT"};
+  for (const auto& entry : fs::directory_iterator(cases)) {
+    const fs::path expected = entry.path() / "expected";
+    if (!fs::is_directory(expected)) continue;
+    const std::string name = entry.path().filename().string();
+    for (const auto& file : fs::directory_iterator(expected)) {
+      if (file.path().extension() == ".gen") {
+        writeDumpSeed(dir / (name + "_release"), false, file.path().parent_path() / file.path().stem(), kRelease);
+      }
+    }
+    if (fs::exists(expected / "DEBUG.GEN")) writeDumpSeed(dir / (name + "_debug"), true, expected / "DEBUG.", kDebug);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: make_seeds OUTPUT_DIR EXAMPLES_DIR\n";
+  if (argc != 4) {
+    std::cerr << "usage: make_seeds OUTPUT_DIR EXAMPLES_DIR GOLDEN_CASES_DIR\n";
     return 2;
   }
   const fs::path out = fs::absolute(argv[1]);
@@ -134,5 +172,7 @@ int main(int argc, char** argv) {
   fs::create_directories(out / "tables");
   writePackageSeeds(out / "package");
   writeTableSeeds(out / "tables", fs::absolute(argv[2]));
+  fs::create_directories(out / "dump");
+  writeDumpSeeds(out / "dump", fs::absolute(argv[3]));
   return 0;
 }

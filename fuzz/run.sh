@@ -17,7 +17,7 @@ artifacts=$build/fuzz-artifacts
 export TMPDIR=$build/fuzz-scratch
 rm -rf "$seeds" "$TMPDIR"
 mkdir -p "$seeds/frontend" "$corpus" "$artifacts" "$TMPDIR"
-"$bin/make_fuzz_seeds" "$seeds" examples
+"$bin/make_fuzz_seeds" "$seeds" examples tests/golden/cases
 cp examples/*.a "$seeds/frontend/"
 for script in tests/golden/cases/*/*.a tests/golden/cases/*/*/*.a; do
   [ -f "$script" ] || continue
@@ -27,7 +27,7 @@ done
 
 failed=0
 TIMEFORMAT="%U s user, %S s system"
-for target in frontend tables package; do
+for target in frontend tables package dump; do
   mkdir -p "$corpus/$target"
   options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$artifacts/$target-")

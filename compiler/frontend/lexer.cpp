@@ -267,7 +267,9 @@ int Lexer::scanInclude() {
 
 // A file that is still being read (it includes, directly or not, the file
 // that includes it again) or one nested too deep is reported and skipped like
-// a missing one, and lexing goes on.
+// a missing one, and lexing goes on. An include past the number of files the
+// compiled files can name is an error (reported for the first one only): the
+// program would lack its text.
 void Lexer::openIncludedFile(const std::string& path) {
   out_ << "Opening: " << path << '\n';
   const std::string key = canonicalKey(path);
@@ -278,6 +280,14 @@ void Lexer::openIncludedFile(const std::string& path) {
   if (sources_.size() > kMaxIncludeDepth) {
     diagnostics_.report(Severity::Warning, "Includes nested deeper than %d; not included: %s",
                         {static_cast<int>(kMaxIncludeDepth), path});
+    return;
+  }
+  if (diagnostics_.fileCount() >= kMaxInputFiles) {
+    if (!tooManyFilesReported_) {
+      diagnostics_.report(Severity::Error, "More than %d input files; not included: %s and every later include",
+                          {kMaxInputFiles, path});
+    }
+    tooManyFilesReported_ = true;
     return;
   }
   std::unique_ptr<InputSource> source = InputSource::open(path, diagnostics_.fileCount());

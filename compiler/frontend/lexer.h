@@ -39,6 +39,9 @@ class Lexer {
   // Includes nest at most this deep: each level holds its file and its
   // source copy open, and the process has only so many files.
   static constexpr std::size_t kMaxIncludeDepth = 100;
+  // The compiled files name a node's input file in one byte: the main file
+  // and its includes together are at most this many.
+  static constexpr int kMaxInputFiles = 256;
 
   struct Token {
     int code;
@@ -83,6 +86,7 @@ class Lexer {
   std::vector<SourcePosition> includerPositions_;      // where each includer resumes
   InputSource* current_ = nullptr;
   std::string lexeme_;            // the characters of the unit being scanned
+  bool tooManyFilesReported_ = false;  // the first include past kMaxInputFiles was reported
   bool unitIsString_ = false;     // the unit is a string literal (for the source copy)
   bool escapesCountOne_ = false;  // in a string or message an escape pair takes one column
   bool inEscapePair_ = false;     // the next character ends an escape pair

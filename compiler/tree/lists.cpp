@@ -31,10 +31,10 @@ CListDelete::CListDelete(TreeContext& ctx, CTreeItem* listPath, CTreeItem* what,
 CListEnd::CListEnd(TreeContext& ctx, CTreeItem* listPath) : CNode(ctx, NodeKind::ListEnd), list(listPath) {}
 
 CListGet::CListGet(TreeContext& ctx, CTreeItem* listPath, CTreeItem* at)
-    : CNode(ctx, NodeKind::ListGet), list(listPath), position(at) {}
+    : CNode(ctx, NodeKind::ListGet), list(listPath), position(at) { nestOver(ctx, {at}); }
 
 CListGetIndex::CListGetIndex(TreeContext& ctx, CTreeItem* listPath, CTreeItem* value)
-    : CNode(ctx, NodeKind::ListGetIndex), list(listPath), element(value) {}
+    : CNode(ctx, NodeKind::ListGetIndex), list(listPath), element(value) { nestOver(ctx, {value}); }
 
 CListGetNext::CListGetNext(TreeContext& ctx, CTreeItem* listPath)
     : CNode(ctx, NodeKind::ListGetNext), list(listPath) {}

@@ -2,6 +2,7 @@
 // arena, and sequence cells.
 #include "compiler/tree/nodes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "compiler/tree/tree_context.h"
@@ -14,6 +15,18 @@ SourcePosition currentPosition(TreeContext& ctx) {
   const SourcePosition& where = ctx.diagnostics().position();
   if (where.fileIndex < 0) return {0, 0, 0};
   return where;
+}
+
+// An operand's nesting: a node's depth, the deepest item of a sequence, 0 for none.
+std::uint16_t depthOf(const CTreeItem* item) {
+  if (const auto* node = dynamic_cast<const CNode*>(item)) return node->depth;
+  std::uint16_t deepest = 0;
+  if (const auto* sequence = dynamic_cast<const CSequence*>(item)) {
+    for (const CSequence* cell = sequence; cell != nullptr; cell = cell->next) {
+      deepest = std::max(deepest, depthOf(cell->item));
+    }
+  }
+  return deepest;
 }
 
 }  // namespace
@@ -68,6 +81,22 @@ void CNode::setOpenPosition(TreeContext& ctx, int key) {
   openFileIndex = static_cast<std::uint8_t>(where.fileIndex);
   openLine = where.line;
   openColumn = where.column;
+}
+
+void CNode::nestOver(TreeContext& ctx, std::initializer_list<const CTreeItem*> operands) {
+  std::uint16_t deepest = 0;
+  for (const CTreeItem* operand : operands) deepest = std::max(deepest, depthOf(operand));
+  if (deepest >= kMaxExpressionDepth) {
+    // Reported once: the error stops the tree's construction, and the depth
+    // stays where it is.
+    if (!ctx.diagnostics().errorFlag()) {
+      ctx.diagnostics().report(Severity::Error, "Expression nested deeper than %d levels",
+                               {static_cast<int>(kMaxExpressionDepth)});
+    }
+    depth = kMaxExpressionDepth;
+    return;
+  }
+  depth = static_cast<std::uint16_t>(deepest + 1);
 }
 
 CNamedNode::CNamedNode(TreeContext& ctx, std::int16_t kindCode, std::string_view nameText)

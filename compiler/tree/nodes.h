@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -63,6 +64,10 @@ inline constexpr std::size_t kStringTextSize = 1024;
 inline constexpr std::size_t kLongNameSize = 256;  // event names, list names
 inline constexpr std::size_t kShortAttributeSize = 50;
 
+// The deepest expression a script may hold: far beyond anything written by
+// hand, and shallow enough for the recursion of every pass over it.
+inline constexpr std::uint16_t kMaxExpressionDepth = 1000;
+
 // A zero-terminated copy of text in the arena of ctx, for a node to own. A
 // text of size bytes or more is cut to size - 1 and reported as a warning
 // naming what was cut. Returns the stored bytes (without the terminator).
@@ -85,6 +90,12 @@ class CNode : public CTreeItem {
   // input position is used.
   void setOpenPosition(TreeContext& ctx, int key);
 
+  // Makes this node one deeper than the deepest of its operands (nodes, or
+  // sequences whose items count). Every pass recurses over expressions, so a
+  // tree deeper than kMaxExpressionDepth is refused where it is built: the
+  // first such node reports an error, which stops the tree's construction.
+  void nestOver(TreeContext& ctx, std::initializer_list<const CTreeItem*> operands);
+
   SourcePosition position() const { return {fileIndex, line, column}; }
   SourcePosition openPosition() const { return {openFileIndex, openLine, openColumn}; }
 
@@ -100,6 +111,9 @@ class CNode : public CTreeItem {
   std::uint8_t openFileIndex;
   std::uint8_t visited = 0;  // set by the first identification of a phrase
   std::uint8_t listed = 0;   // set once the node is on a declaration list
+  // Expression nesting: 1, or one more than the deepest operand for the
+  // nodes built over operands (see nestOver). Fits in the record's padding.
+  std::uint16_t depth = 1;
 
  protected:
   // For the node classes: the display name is the kind table's.

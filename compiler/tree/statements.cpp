@@ -23,6 +23,7 @@ CUserCh::CUserCh(TreeContext& ctx, CTreeItem* choiceText, CTreeItem* choiceValue
 
 CSolve::CSolve(TreeContext& ctx, CTreeItem* firstPart, CTreeItem* secondPart)
     : CNode(ctx, NodeKind::Solve), first(firstPart), second(secondPart), id(-1) {
+  nestOver(ctx, {firstPart, secondPart});
   if (const auto number = ctx.giveNumbers(Counter::NextSolve, 1)) id = static_cast<std::int16_t>(*number);
 }
 
@@ -30,7 +31,9 @@ CAssing::CAssing(TreeContext& ctx, CTreeItem* destination, CTreeItem* newValue)
     : CNode(ctx, NodeKind::Assing), target(destination), value(newValue) {}
 
 CCall::CCall(TreeContext& ctx, CNode* function, CSequence* values, std::int32_t mode)
-    : CNode(ctx, NodeKind::Call), callee(function), arguments(values), callMode(mode) {}
+    : CNode(ctx, NodeKind::Call), callee(function), arguments(values), callMode(mode) {
+  nestOver(ctx, {values});
+}
 
 CChoiceInfo::CChoiceInfo(TreeContext& ctx, CTreeItem* infoText) : CNode(ctx, NodeKind::ChoiceInfo), text(infoText) {}
 
@@ -86,6 +89,7 @@ CDelMethod::CDelMethod(TreeContext& ctx, CTreeItem* target, std::string_view nam
 CCallMethod::CCallMethod(TreeContext& ctx, CTreeItem* target, CSequence* values, std::int32_t mode,
                          std::string_view name)
     : CNode(ctx, NodeKind::CallMethod), object(target), arguments(values), callMode(mode) {
+  nestOver(ctx, {target, values});
   method = storeText(ctx, name, kNameSize, "Method name").data();
 }
 

@@ -1,6 +1,7 @@
 // Input no one writes by hand: names, strings, lines and user-function bodies
-// far past every buffer, one huge line, NUL and undecodable bytes. Each gives
-// a clear diagnostic or compiles, and never a crash or a line with a NUL.
+// far past every buffer, one huge line, NUL and undecodable bytes, expressions
+// nested past what the passes recurse over. Each gives a clear diagnostic or
+// compiles, and never a crash or a line with a NUL.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,50 @@ TEST_F(HostileInputTest, NulAndUndecodableBytesGiveDiagnosticsWithoutNul) {
   }
   const RunResult run = compileSource("/* " + all + " */\nuserfunc f\n" + all + "\nEND USERFUNC\n");
   EXPECT_TRUE(endsWith(run.output, "0 warnings, 0 errors.\n")) << run.output.substr(0, 300);
+}
+
+// One conversation whose body is the given statement.
+std::string inConversation(const std::string& statement) {
+  return "DEF FLAG x\nDEF FLAG y = 2\nDEF STRING FLAG s\nROOM r\n CONV c CHECK ()\n  " + statement +
+         "\n END CONV\nEND ROOM\n";
+}
+
+std::string chain(int terms, const std::string& term, const std::string& joint) {
+  std::string text = term;
+  for (int i = 1; i < terms; ++i) text += joint + term;
+  return text;
+}
+
+// Left-associative chains build a tree as deep as they are long, without the
+// parser's stacks growing; each pass recurses over it. Depth 1000 compiles
+// (with the trace); one level more is one error at the chain, however long.
+TEST_F(HostileInputTest, ExpressionsDeeperThanTheLimitGiveOneError) {
+  struct Shape {
+    const char* name;
+    std::string (*statement)(int depth);
+  };
+  const Shape shapes[] = {
+      {"sum", [](int depth) { return "x = " + chain(depth, "y", " + "); }},
+      {"folded constants", [](int depth) { return "x = " + chain(depth, "1", " * "); }},
+      // Each comparison is one level.
+      {"AND", [](int depth) { return "IF (" + chain(depth - 1, "y == 1", " AND ") + ") THEN EXIT"; }},
+      {"OR", [](int depth) { return "IF (" + chain(depth - 1, "y == 1", " OR ") + ") THEN EXIT"; }},
+      {"concatenation", [](int depth) { return "s = " + chain(depth, "\"a\"", " + "); }},
+      {"sum in a call", [](int depth) { return "x = x.m(" + chain(depth - 1, "y", " - ") + ")"; }},
+  };
+  // The position is where the parser stands when the too-deep node is built.
+  const std::string limitError = ": Expression nested deeper than 1000 levels\n0 warnings, 1 error.\n";
+  for (const Shape& shape : shapes) {
+    RunResult run = compileSource(inConversation(shape.statement(1000)), {"-trace"});
+    EXPECT_TRUE(endsWith(run.output, "0 errors.\n")) << shape.name << ": " << run.output.substr(0, 300);
+    run = compileSource(inConversation(shape.statement(1001)));
+    EXPECT_TRUE(endsWith(run.output, limitError)) << shape.name << ": " << run.output.substr(0, 300);
+  }
+  // Far past the limit, and past what a machine stack holds: reported where
+  // the chain crosses the limit.
+  const RunResult run = compileSource(inConversation("x = " + chain(100000, "y", " + ")), {"-trace"});
+  EXPECT_TRUE(endsWith(run.output, "Error! At 6 4010 : Expression nested deeper than 1000 levels\n0 warnings, 1 error.\n"))
+      << run.output.substr(0, 300);
 }
 
 }  // namespace

@@ -284,15 +284,24 @@ TEST_F(LexerTest, IncludeCycleIsReportedAndLexingGoesOn) {
 }
 
 TEST_F(LexerTest, ThousandsOfIncludesAndABoundedNesting) {
-  // 3000 files one after another, each included once.
+  // Files one after another, each included once: the main file and 255
+  // includes are read; the compiled files cannot name a 257th file, so the
+  // first include past it is one error and no later one is read.
   std::string main;
   for (int i = 0; i < 3000; ++i) {
     writeFile("s" + std::to_string(i) + ".a", "n" + std::to_string(i) + "\n");
     main += "#include \"s" + std::to_string(i) + ".a\"\n";
   }
-  LexResult result = lex(main);
-  EXPECT_EQ(result.tokens.size(), 3000u);
+  LexResult result = lex(main + "zzend");
+  ASSERT_EQ(result.tokens.size(), 256u);
+  EXPECT_EQ(result.tokens[254].text, "n254");
+  EXPECT_EQ(result.tokens[255].text, "zzend");
   EXPECT_EQ(result.output.find("Warning"), std::string::npos);
+  EXPECT_NE(result.output.find(": Error! At 256 18 : More than 256 input files; not included: s255.a and every "
+                               "later include\n"),
+            std::string::npos)
+      << result.output.substr(result.output.find("More than") - 40, 200);
+  EXPECT_EQ(result.errors, 1);
 
   // A chain of 150 files, each including the next: nesting stops at 100.
   for (int i = 0; i < 150; ++i) {

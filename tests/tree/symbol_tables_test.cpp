@@ -166,6 +166,54 @@ TEST(Counters, ASixteenBitCounterMustStayStorable) {
   EXPECT_EQ(c.ctx.counters.NextConversation, 32767);
 }
 
+// Every counter gives its numbers as 16-bit words: the last number that fits
+// is given, the next is reported by the counter's name, and nothing moves.
+TEST(Counters, EveryCounterStopsAtTheEndOfItsRange) {
+  struct Case {
+    Counter counter;
+    std::int32_t lastGiven;  // a 16-bit counter must also hold the advanced value
+  };
+  const Case cases[] = {
+      {Counter::NextFlag, 32767},         {Counter::NextStringFlag, 32767}, {Counter::NextObject, 32767},
+      {Counter::NextObjectRef, 32767},    {Counter::NextList, 32767},       {Counter::NextRoomNumber, 32766},
+      {Counter::NextConversation, 32766}, {Counter::NextPhrase, 32766},     {Counter::NextUserFunc, 32766},
+      {Counter::NextAutoConst, 32766},    {Counter::NextRoomScope, 32767},  {Counter::NextString, 32767},
+      {Counter::NextEvent, 32766},        {Counter::NextSolve, 32766},
+  };
+  for (const Case& test : cases) {
+    TreeCompilation c;
+    const std::string name(counterName(test.counter));
+    c.ctx.counters[test.counter] = test.lastGiven;
+    EXPECT_EQ(c.ctx.giveNumbers(test.counter, 1), test.lastGiven) << name;
+    EXPECT_EQ(c.errors(), 0) << name;
+    const std::int32_t after = c.ctx.counters[test.counter];
+    EXPECT_EQ(c.ctx.giveNumbers(test.counter, 1), std::nullopt) << name;
+    EXPECT_EQ(c.errors(), 1) << name;
+    EXPECT_NE(c.output().find("Numbering overflow in " + name + ": "), std::string::npos) << c.output();
+    EXPECT_EQ(c.ctx.counters[test.counter], after) << name;
+  }
+}
+
+// Through the declarations: a phrase, a user function and a room past the
+// range get no number and leave nothing recorded under their names.
+TEST(Counters, DeclarationsPastTheRangeAreNotNumbered) {
+  TreeCompilation c;
+  c.ctx.counters.NextPhrase = 32767;
+  c.ctx.counters.NextUserFunc = 32767;
+  c.ctx.counters.NextRoomScope = 32768;
+  EXPECT_EQ(c.ctx.numberDeclaration("p", NumberingSpace::Phrase, 1), -1);
+  EXPECT_EQ(c.ctx.numberDeclaration("u", NumberingSpace::UserFunc, 1), -1);
+  EXPECT_EQ(c.ctx.numberDeclaration("r", NumberingSpace::RoomScope, 1), -1);
+  EXPECT_EQ(c.errors(), 3);
+  EXPECT_FALSE(c.ctx.lookupNumber("p", NumberingSpace::Phrase, kActiveRoom).has_value());
+  EXPECT_FALSE(c.ctx.lookupNumber("u", NumberingSpace::UserFunc, kActiveRoom).has_value());
+  EXPECT_NE(c.output().find("Numbering overflow in NextPhrase: 32768 does not fit in 16 bits"), std::string::npos)
+      << c.output();
+  EXPECT_NE(c.output().find("Numbering overflow in NextRoomScope: 32768 does not fit in 16 bits"),
+            std::string::npos)
+      << c.output();
+}
+
 TEST(Counters, ACounterBelowTheRangeIsReportedToo) {
   TreeCompilation c;
   c.ctx.counters.NextObject = -40000;  // as a damaged table file could leave it
