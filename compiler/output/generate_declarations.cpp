@@ -3,6 +3,8 @@
 // (conversations, phrases, sections, the initial and error blocks) also write
 // their conversation-table entry or record their phrase offsets.
 
+#include <cstdint>
+
 #include "compiler/output/code_generator.h"
 #include "compiler/tree/tree.h"
 
@@ -14,6 +16,19 @@ void CSequence::generate(CodeGenerator& g) {
   std::int32_t count = 0;
   for (const CSequence* cell = this; cell; cell = cell->next) {
     if (cell->item) ++count;
+  }
+  if (count > INT16_MAX) {
+    // The count shares its word with the markers: past 32767 it would read
+    // as one. Reported at the first item that has a position.
+    const CNode* at = nullptr;
+    for (const CSequence* cell = this; cell && !at; cell = cell->next) at = dynamic_cast<const CNode*>(cell->item);
+    const MessageArgs args = {static_cast<long long>(count), static_cast<long long>(INT16_MAX)};
+    const char* format = "A sequence of %d items is too long; at most %d fit";
+    if (at) {
+      g.reportAt(*at, Severity::Error, format, args);
+    } else {
+      g.tree().diagnostics().report(Severity::Error, format, args);
+    }
   }
   g.word(SerialKind::Sequence);
   g.zeroPosition();

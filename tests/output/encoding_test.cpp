@@ -165,6 +165,23 @@ TEST_F(EncodingTest, NumbersBeyondSixteenBitsAreReportedNotWrapped) {
   EXPECT_NE(c.output().find("Number 40000 of ListAdd does not fit in 16 bits"), std::string::npos) << c.output();
 }
 
+TEST_F(EncodingTest, SequenceCountsBeyondSixteenBitsAreReportedNotWrapped) {
+  atLine(3);
+  auto* fits = tree().make<CSequence>();
+  auto* tooLong = tree().make<CSequence>();
+  for (int i = 0; i < 32768; ++i) {
+    if (i < 32767) fits->append(tree().arena(), tree().make<CSkip>());
+    tooLong->append(tree().arena(), tree().make<CSkip>());
+  }
+  fits->generate(gen());
+  EXPECT_EQ(c.errors(), 0);
+  tooLong->generate(gen());
+  files.finish();
+  EXPECT_EQ(c.errors(), 1);
+  EXPECT_NE(c.output().find("At 3 1 : A sequence of 32768 items is too long; at most 32767 fit"), std::string::npos)
+      << c.output();
+}
+
 TEST_F(EncodingTest, EnterWritesTheRoomNumberAndTheUpperCaseName) {
   atLine(2);
   auto* section = tree().make<CSection>(tree().make<CSequence>(), tree().make<CSequence>(), "Hall");
