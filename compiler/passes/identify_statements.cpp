@@ -125,14 +125,25 @@ CTreeItem* CCall::identify(IdentifyPass& pass) {
 // An undeclared target has become an implicit flag (reported already); a
 // target of any other kind than conversation or phrase is reported here.
 
-CTreeItem* CChInt::identify(IdentifyPass& pass) {
+namespace {
+
+// Identifies the target of a change-internals statement; false when there is
+// nothing to change (no target, or a flag: an undeclared name became one).
+bool identifyChangeTarget(IdentifyPass& pass, const CNode& statement, CNode*& target) {
   pass.child(target);
-  if (!target) return this;
+  if (!target) return false;
   if (target->kind == NodeKind::Flag) {
-    pass.reportNotABlock(*this, *target);
-    return this;
+    pass.reportNotABlock(statement, *target);
+    return false;
   }
-  if (!isBlock(*target)) pass.reportNotABlock(*this, *target);
+  if (!isBlock(*target)) pass.reportNotABlock(statement, *target);
+  return true;
+}
+
+}  // namespace
+
+CTreeItem* CChInt::identify(IdentifyPass& pass) {
+  if (!identifyChangeTarget(pass, *this, target)) return this;
   TargetDeclarationsScope scope(pass.tree, blockDeclarations(*target));
   pass.direct(arguments);
   return this;
@@ -141,13 +152,7 @@ CTreeItem* CChInt::identify(IdentifyPass& pass) {
 // The member is one of the target's parameters or internals first, ahead of
 // any flag of the same name in view where the statement stands.
 CTreeItem* CSimpleChInt::identify(IdentifyPass& pass) {
-  pass.child(target);
-  if (!target) return this;
-  if (target->kind == NodeKind::Flag) {
-    pass.reportNotABlock(*this, *target);
-    return this;
-  }
-  if (!isBlock(*target)) pass.reportNotABlock(*this, *target);
+  if (!identifyChangeTarget(pass, *this, target)) return this;
   CSequence* declarations = blockDeclarations(*target);
   TargetDeclarationsScope scope(pass.tree, declarations);
   if (CNode* parameter = findMember(declarations, member)) {

@@ -30,14 +30,7 @@ std::uint32_t bits(std::int32_t value) { return static_cast<std::uint32_t>(value
 // Reports at node's position rather than at the current input position,
 // which after parsing is the end of the script.
 void warnAt(SimplifyPass& pass, const CNode& node, std::string_view text) {
-  Diagnostics& diagnostics = pass.tree.diagnostics();
-  struct Restore {
-    Diagnostics& diagnostics;
-    SourcePosition saved;
-    ~Restore() { diagnostics.position() = saved; }
-  } restore{diagnostics, diagnostics.position()};
-  diagnostics.position() = node.position();
-  diagnostics.report(Severity::Warning, text);
+  pass.tree.diagnostics().reportFormatAt(node.position(), Severity::Warning, text);
 }
 
 // Replaces both operands by their evaluation; true when both are integers.
