@@ -32,19 +32,17 @@ extern "C" {
 #endif
 
 /* Draws text at pixel (x, y); colour is 0xAARRGGBB. */
-typedef void(MOD_CDECL* ModDrawTextFn)(const char* text, int32_t x, int32_t y, uint32_t colour,
-                                        int32_t size);
+typedef void(MOD_CDECL* ModDrawTextFn)(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t size);
 /* Draws the image file at pixel (x, y) scaled by scaleX and scaleY. */
-typedef void(MOD_CDECL* ModDrawImageFn)(const char* path, int32_t x, int32_t y, float scaleX,
-                                         float scaleY);
+typedef void(MOD_CDECL* ModDrawImageFn)(const char* path, int32_t x, int32_t y, float scaleX, float scaleY);
 
 /* The game's record, passed to MOD_Initialize. The fields and their order are
    fixed; each is 32 bits on a 32-bit build, and pointers take the platform's
    width on a 64-bit one. */
 typedef struct ModHostRecord {
   const char* versionText; /* zero-terminated */
-  int32_t screenWidth;     /* pixels */
-  int32_t screenHeight;    /* pixels */
+  int32_t screenWidth; /* pixels */
+  int32_t screenHeight; /* pixels */
   ModDrawTextFn drawText;
   ModDrawImageFn drawImage;
 } ModHostRecord;

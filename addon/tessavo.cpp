@@ -30,7 +30,7 @@ constexpr double kFlareStartY = static_cast<double>(0.08f);
 constexpr double kFlareSpeed = static_cast<double>(0.16f);
 
 constexpr double kOpaqueUntil = 0.8;  // of each period
-constexpr double kFlareUntil = 0.5;   // time below which the flare shows
+constexpr double kFlareUntil = 0.5;  // time below which the flare shows
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t kTranslucentWhite = 0x80FFFFFF;

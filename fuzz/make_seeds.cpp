@@ -99,9 +99,8 @@ void writePackageSeeds(const fs::path& dir) {
   writePackageSeed(dir / "lh7_single", {packed("S", single.bytes(), 5, 1)});
 
   const Bytes gamma = varn::kvp::encodeGamma(bytesOf(text));
-  writePackageSeed(dir / "gamma",
-                   {packed("G.BIN", gamma, static_cast<std::int32_t>(text.size()), 4),
-                    packed("DIR\\G.TXT", gamma, static_cast<std::int32_t>(text.size()), 4, 1)});
+  writePackageSeed(dir / "gamma", {packed("G.BIN", gamma, static_cast<std::int32_t>(text.size()), 4),
+                                   packed("DIR\\G.TXT", gamma, static_cast<std::int32_t>(text.size()), 4, 1)});
   writePackageSeed(dir / "empty", {});
 }
 

@@ -54,7 +54,7 @@ class BitInput {
   std::size_t bufferPos_ = 0;
   std::size_t bufferEnd_ = 0;
   std::uint64_t window_ = 0;  // valid bits at the top
-  int count_ = 0;             // number of valid bits in window_
+  int count_ = 0;  // number of valid bits in window_
   std::int64_t zeroBytes_ = 0;  // zero bytes fed after the data ran out
 };
 

@@ -54,7 +54,8 @@ std::vector<std::uint8_t> huffmanLengths(std::span<const std::uint32_t> counts, 
   std::vector<std::uint32_t> scaled(counts.begin(), counts.end());
   while (true) {
     std::vector<std::uint8_t> lengths = tryLengths(scaled, maxLength);
-    if (!lengths.empty() || scaled.empty()) return lengths.empty() ? std::vector<std::uint8_t>(counts.size(), 0) : lengths;
+    if (!lengths.empty() || scaled.empty())
+      return lengths.empty() ? std::vector<std::uint8_t>(counts.size(), 0) : lengths;
     for (std::uint32_t& c : scaled) {
       if (c > 0) c = (c + 1) / 2;
     }

@@ -51,7 +51,7 @@ bool HuffmanTable::build(std::span<const std::uint8_t> lengths) {
 
 int HuffmanTable::decodeLong(BitInput& in) const {
   const std::uint32_t bits = in.peek(kMaxCodeLength);
-  std::int32_t code = 0;   // the first len bits of the input
+  std::int32_t code = 0;  // the first len bits of the input
   std::int32_t first = 0;  // first code of this length
   std::int32_t index = 0;  // index in sorted_ of the first symbol of this length
   for (int len = 1; len <= kMaxCodeLength; ++len) {

@@ -169,7 +169,8 @@ class CountingSink final : public ByteSink {
 
 // Why an entry is damaged, or nothing when it unpacks whole.
 std::optional<std::string> testEntry(PackageReader& reader, const PackageEntry& e, std::int64_t dataSize) {
-  if (methodName(e.method) == nullptr) return "method " + std::to_string(e.method) + " is unknown: nothing can be unpacked";
+  if (methodName(e.method) == nullptr)
+    return "method " + std::to_string(e.method) + " is unknown: nothing can be unpacked";
   if (e.textFlag > 1) return "text flag " + std::to_string(e.textFlag) + " is unknown: nothing can be unpacked";
   if (e.packedSize < 0 || e.unpackedSize < 0) return std::string("a negative size in the index");
   if (e.offset < 0 || static_cast<std::int64_t>(e.offset) + e.packedSize > dataSize) {
@@ -242,8 +243,10 @@ int extractCommand(PackageReader& reader, const std::string& destination, const 
     if (outcome != Outcome::kDone) {
       progress.clear();
       err << "kvp: " << todo[i]->name << ": " << why << '\n';
-      if (outcome == Outcome::kFailed) ++failures;
-      else ++skipped;
+      if (outcome == Outcome::kFailed)
+        ++failures;
+      else
+        ++skipped;
     }
     progress.update(i + 1);
   }
@@ -266,8 +269,10 @@ int testCommand(PackageReader& reader, const std::string& dataPath, const std::v
     }
   }
   out << "tested " << todo.size() << (todo.size() == 1 ? " entry: " : " entries: ");
-  if (damaged == 0) out << "all good\n";
-  else out << damaged << " damaged\n";
+  if (damaged == 0)
+    out << "all good\n";
+  else
+    out << damaged << " damaged\n";
   return failures == 0 && damaged == 0 ? kExitOk : kExitSomeFailed;
 }
 

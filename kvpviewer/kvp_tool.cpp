@@ -21,10 +21,14 @@ std::optional<std::uint32_t> parseHexKey(std::string_view text) {
   std::uint32_t value = 0;
   for (char c : text) {
     int digit = 0;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return std::nullopt;
     value = value * 16 + static_cast<std::uint32_t>(digit);
   }
   return value;
@@ -62,7 +66,8 @@ int runKvpTool(const std::vector<std::string>& args, std::ostream& out, std::ost
   app.set_version_flag("--version", kKvpVersion);
   app.require_subcommand(1);
   app.fallthrough();
-  CLI::Option* keyOption = app.add_option("--key", s.key, "index key in hex (default: the key this kvp was built with)");
+  CLI::Option* keyOption =
+      app.add_option("--key", s.key, "index key in hex (default: the key this kvp was built with)");
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return std::string("kvp: ") + e.what() + "\nRun 'kvp --help' or 'kvp COMMAND --help' for usage.\n";
   });
@@ -77,7 +82,8 @@ int runKvpTool(const std::vector<std::string>& args, std::ostream& out, std::ost
   extract->add_option("NAME", s.names, "entries to unpack; * and ? match any bytes, / may stand for \\");
   extract->add_flag("--overwrite", s.overwrite, "replace existing files (they are kept otherwise)");
 
-  CLI::App* test = app.add_subcommand("test", "Unpack every entry, or the named ones, without writing; name damaged ones");
+  CLI::App* test =
+      app.add_subcommand("test", "Unpack every entry, or the named ones, without writing; name damaged ones");
   test->add_option("PACKAGE", s.package, kPackageHelp)->required();
   test->add_option("NAME", s.names, "entries to test; * and ? match any bytes");
 

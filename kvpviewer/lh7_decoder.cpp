@@ -12,20 +12,23 @@
 namespace varn::kvp {
 namespace {
 
-constexpr int kLiteralSymbols = 510;     // 256 literals and 254 match lengths
+constexpr int kLiteralSymbols = 510;  // 256 literals and 254 match lengths
 constexpr int kLiteralCountBits = 9;
-constexpr int kLengthCodeSymbols = 19;   // the code that codes literal/length lengths
+constexpr int kLengthCodeSymbols = 19;  // the code that codes literal/length lengths
 constexpr int kLengthCodeCountBits = 5;
 constexpr int kPositionSymbols = 17;
 constexpr int kPositionCountBits = 5;
-constexpr int kMatchOffset = 253;        // symbol s >= 256 is a match of s - 253 bytes
+constexpr int kMatchOffset = 253;  // symbol s >= 256 is a match of s - 253 bytes
 constexpr int kLiteralTableBits = 12;
 constexpr int kSmallTableBits = 8;
 
 class Lh7Decoder {
  public:
   Lh7Decoder(BitInput& in, SlideWindow& window)
-      : in_(in), window_(window), lengthCode_(kSmallTableBits), literals_(kLiteralTableBits),
+      : in_(in),
+        window_(window),
+        lengthCode_(kSmallTableBits),
+        literals_(kLiteralTableBits),
         positions_(kSmallTableBits) {}
 
   UnpackStatus run();
@@ -94,7 +97,9 @@ bool Lh7Decoder::readLiteralLengths() {
       lengths[static_cast<std::size_t>(i++)] = static_cast<std::uint8_t>(c - 2);
       continue;
     }
-    const int zeros = c == 0 ? 1 : c == 1 ? 3 + static_cast<int>(in_.getBits(4)) : 20 + static_cast<int>(in_.getBits(9));
+    const int zeros = c == 0   ? 1
+                      : c == 1 ? 3 + static_cast<int>(in_.getBits(4))
+                               : 20 + static_cast<int>(in_.getBits(9));
     // A run may pass the count (the lengths there are zero anyway), as LHA
     // reads it; only the alphabet bounds it.
     if (i + zeros > kLiteralSymbols) return false;

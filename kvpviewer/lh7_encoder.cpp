@@ -51,8 +51,10 @@ struct Code {
         last = static_cast<int>(s);
       }
     }
-    if (used < 2) single = last;
-    else codes = canonicalCodes(lengths);
+    if (used < 2)
+      single = last;
+    else
+      codes = canonicalCodes(lengths);
   }
   void put(BitOutput& out, int symbol) const {
     if (single >= 0) return;
@@ -203,11 +205,8 @@ void Lh7Encoder::flush() {
 std::vector<std::uint8_t> encodeLh7(std::span<const std::uint8_t> data) {
   BitOutput out;
   Lh7Encoder encoder(out);
-  MatchFinder finder({.minLength = 3,
-                      .maxLength = 256,
-                      .maxDistance = SlideWindow::kSize,
-                      .maxChain = 64,
-                      .niceLength = 64});
+  MatchFinder finder(
+      {.minLength = 3, .maxLength = 256, .maxDistance = SlideWindow::kSize, .maxChain = 64, .niceLength = 64});
   finder.run(data, [&](const LzToken& t) { encoder.add(t); });
   encoder.flush();
   return out.finish();

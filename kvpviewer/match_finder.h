@@ -19,11 +19,11 @@ struct LzToken {
 };
 
 struct MatchLimits {
-  std::uint32_t minLength;    // shorter matches are not used
+  std::uint32_t minLength;  // shorter matches are not used
   std::uint32_t maxLength;
   std::uint32_t maxDistance;  // at most 65535
-  int maxChain;               // candidates tried per position
-  std::uint32_t niceLength;   // a match this long ends the search and is taken at once
+  int maxChain;  // candidates tried per position
+  std::uint32_t niceLength;  // a match this long ends the search and is taken at once
 };
 
 // Calls emit(token) for each token in order; the tokens expand to data.

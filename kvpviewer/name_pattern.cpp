@@ -16,7 +16,7 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   std::size_t p = 0;
   std::size_t n = 0;
   std::size_t star = std::string_view::npos;  // position after the last '*'
-  std::size_t starName = 0;                   // where the name stood when it was met
+  std::size_t starName = 0;  // where the name stood when it was met
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = ++p;

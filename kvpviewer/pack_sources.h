@@ -13,7 +13,7 @@ namespace varn::kvp {
 
 struct PackSources {
   std::vector<PackInput> inputs;  // in name order within each operand
-  std::string error;              // set when an operand cannot be packed
+  std::string error;  // set when an operand cannot be packed
 };
 
 // Entries whose names match one of textPatterns (wildcards, '/' may stand

@@ -15,10 +15,9 @@ class IndexCursor {
   bool has(std::size_t n) const { return data_.size() - pos_ >= n; }
   std::uint8_t u8() { return data_[pos_++]; }
   std::int32_t i32() {
-    const std::uint32_t v = static_cast<std::uint32_t>(data_[pos_]) |
-                            (static_cast<std::uint32_t>(data_[pos_ + 1]) << 8) |
-                            (static_cast<std::uint32_t>(data_[pos_ + 2]) << 16) |
-                            (static_cast<std::uint32_t>(data_[pos_ + 3]) << 24);
+    const std::uint32_t v =
+        static_cast<std::uint32_t>(data_[pos_]) | (static_cast<std::uint32_t>(data_[pos_ + 1]) << 8) |
+        (static_cast<std::uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<std::uint32_t>(data_[pos_ + 3]) << 24);
     pos_ += 4;
     return static_cast<std::int32_t>(v);
   }

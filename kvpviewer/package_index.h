@@ -20,7 +20,7 @@ struct PackageEntry {
   std::int32_t packedSize = 0;
   std::int32_t unpackedSize = 0;
   std::uint8_t textFlag = 0;  // 0 binary, 1 text, others: never unpacked
-  std::uint8_t method = 0;    // 0 stored, 1-3 Huffman LZSS, 4 gamma LZSS
+  std::uint8_t method = 0;  // 0 stored, 1-3 Huffman LZSS, 4 gamma LZSS
 };
 
 inline constexpr std::uint32_t kBucketCount = 131;

@@ -95,8 +95,8 @@ ExtractStatus PackageReader::extract(std::string_view name, const std::string& o
   std::FILE* out = std::fopen(outputPath.c_str(), mode.c_str());
   if (out == nullptr) {
     std::error_code ec;
-    const bool exists = !replaceExisting && std::filesystem::symlink_status(outputPath, ec).type() !=
-                                                std::filesystem::file_type::not_found;
+    const bool exists = !replaceExisting &&
+                        std::filesystem::symlink_status(outputPath, ec).type() != std::filesystem::file_type::not_found;
     return exists ? ExtractStatus::kExists : ExtractStatus::kCannotCreate;
   }
   FileSink sink(out);

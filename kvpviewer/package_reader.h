@@ -19,11 +19,11 @@ namespace varn::kvp {
 
 enum class ExtractStatus {
   kOk,
-  kNotFound,      // no entry of that name
+  kNotFound,  // no entry of that name
   kCannotCreate,  // the output file could not be created
-  kDamaged,       // the packed data is damaged; the partial output is removed
-  kWriteFailed,   // writing the output failed; the partial output is removed
-  kExists,        // the output file exists and was to be kept
+  kDamaged,  // the packed data is damaged; the partial output is removed
+  kWriteFailed,  // writing the output failed; the partial output is removed
+  kExists,  // the output file exists and was to be kept
 };
 
 // A short English reason for a failed extraction, for messages.

@@ -45,7 +45,7 @@ struct PackInput {
 
 struct PackResult {
   bool ok = false;
-  std::string error;                  // why nothing was written
+  std::string error;  // why nothing was written
   std::vector<std::string> warnings;  // things the caller should tell the user
   std::vector<PackageEntry> entries;  // what the index holds, in order
 };

@@ -11,8 +11,8 @@ bool isSafeComponent(std::string_view name) {
   constexpr std::string_view kForbidden{"/\0", 2};
 #endif
   if (name.find_first_of(kForbidden) != std::string_view::npos) return false;
-  const bool driveLetter = name.size() >= 2 && name[1] == ':' &&
-                           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  const bool driveLetter =
+      name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
   return !driveLetter;
 }
 

@@ -38,22 +38,18 @@ void DrawPrinter::printCall(const std::string& call) {
   ++callsInFrame_;
 }
 
-void MOD_CDECL DrawPrinter::drawText(const char* text, int32_t x, int32_t y, uint32_t colour,
-                                     int32_t size) {
+void MOD_CDECL DrawPrinter::drawText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t size) {
   if (activePrinter == nullptr) return;  // e.g. drawn while the library unloads
   char colourText[16];
   std::snprintf(colourText, sizeof colourText, "0x%08X", static_cast<unsigned>(colour));
-  activePrinter->printCall("drawText(" + quoteText(text) + ", x=" + std::to_string(x) +
-                           ", y=" + std::to_string(y) + ", colour=" + colourText +
-                           ", size=" + std::to_string(size) + ")");
+  activePrinter->printCall("drawText(" + quoteText(text) + ", x=" + std::to_string(x) + ", y=" + std::to_string(y) +
+                           ", colour=" + colourText + ", size=" + std::to_string(size) + ")");
 }
 
-void MOD_CDECL DrawPrinter::drawImage(const char* path, int32_t x, int32_t y, float scaleX,
-                                      float scaleY) {
+void MOD_CDECL DrawPrinter::drawImage(const char* path, int32_t x, int32_t y, float scaleX, float scaleY) {
   if (activePrinter == nullptr) return;
-  activePrinter->printCall("drawImage(" + quoteText(path) + ", x=" + std::to_string(x) +
-                           ", y=" + std::to_string(y) + ", scaleX=" + formatFloat(scaleX) +
-                           ", scaleY=" + formatFloat(scaleY) + ")");
+  activePrinter->printCall("drawImage(" + quoteText(path) + ", x=" + std::to_string(x) + ", y=" + std::to_string(y) +
+                           ", scaleX=" + formatFloat(scaleX) + ", scaleY=" + formatFloat(scaleY) + ")");
 }
 
 std::string formatFloat(float value) {

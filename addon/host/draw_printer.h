@@ -27,10 +27,8 @@ class DrawPrinter {
   void endFrame();
 
  private:
-  static void MOD_CDECL drawText(const char* text, int32_t x, int32_t y, uint32_t colour,
-                                 int32_t size);
-  static void MOD_CDECL drawImage(const char* path, int32_t x, int32_t y, float scaleX,
-                                  float scaleY);
+  static void MOD_CDECL drawText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t size);
+  static void MOD_CDECL drawImage(const char* path, int32_t x, int32_t y, float scaleX, float scaleY);
   void printCall(const std::string& call);
 
   std::FILE* out_;

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kExitFailure = 1;  // the add-on could not be loaded or refused to start
-constexpr int kExitUsage = 2;    // the command line is wrong
+constexpr int kExitUsage = 2;  // the command line is wrong
 
 const char* const kUsage =
     "usage: addon-host LIBRARY WIDTH HEIGHT START STEP COUNT\n"
@@ -61,10 +61,8 @@ std::optional<HostRun> parseArguments(char** argv) {
   run.library = argv[1];
   const char* const integer = "a 32-bit integer";
   const char* const number = "a number";
-  if (readArgument("WIDTH", integer, argv[2], run.width) &&
-      readArgument("HEIGHT", integer, argv[3], run.height) &&
-      readArgument("START", number, argv[4], run.start) &&
-      readArgument("STEP", number, argv[5], run.step) &&
+  if (readArgument("WIDTH", integer, argv[2], run.width) && readArgument("HEIGHT", integer, argv[3], run.height) &&
+      readArgument("START", number, argv[4], run.start) && readArgument("STEP", number, argv[5], run.step) &&
       readArgument("COUNT", "a count from 0 to 4294967295", argv[6], run.count)) {
     return run;
   }
@@ -75,8 +73,7 @@ int hostAddon(const HostRun& run) {
   std::string error;
   const auto library = varn::AddonLibrary::open(run.library, error);
   if (!library) {
-    std::fprintf(stderr, "addon-host: cannot load add-on '%s': %s\n", run.library.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "addon-host: cannot load add-on '%s': %s\n", run.library.c_str(), error.c_str());
     return kExitFailure;
   }
   const auto initialize = library->function<ModInitializeFn>(MOD_INITIALIZE_NAME);
@@ -84,8 +81,7 @@ int hostAddon(const HostRun& run) {
   for (const auto& [name, found] : {std::pair{MOD_INITIALIZE_NAME, initialize != nullptr},
                                     std::pair{MOD_ON_MAIN_MENU_NAME, onMainMenu != nullptr}}) {
     if (!found) {
-      std::fprintf(stderr, "addon-host: add-on '%s' does not export %s\n", run.library.c_str(),
-                   name);
+      std::fprintf(stderr, "addon-host: add-on '%s' does not export %s\n", run.library.c_str(), name);
       return kExitFailure;
     }
   }

@@ -4,10 +4,10 @@
 // system: one core, whatever else the machine runs), the best of a few runs;
 // wall time is shown beside them. Goals: at least 30 MB/s on the largest
 // script, time(16N)/time(N) at most 17, peak RSS at most 10 times the input.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
   std::printf("throughput on %lld lines: %.1f MB/s (goal at least %.0f: %s)\n", largest.lines, speed,
               kMinMegabytesPerSecond, verdict(speed >= kMinMegabytesPerSecond));
   std::printf("growth time(16N)/time(N): %.2f for %lld/%lld lines, %.2f for %lld/%lld lines (goal at most %.0f: %s)\n",
-              growth, largest.lines, measurements[1].lines, smallGrowth, measurements[2].lines,
-              measurements[0].lines, kMaxGrowth, verdict(growth <= kMaxGrowth));
+              growth, largest.lines, measurements[1].lines, smallGrowth, measurements[2].lines, measurements[0].lines,
+              kMaxGrowth, verdict(growth <= kMaxGrowth));
   std::printf("peak RSS on %lld lines: %.1f x the input (goal at most %.0f x: %s)\n", largest.lines, memory,
               kMaxMemoryRatio, verdict(memory <= kMaxMemoryRatio));
   return 0;

@@ -66,8 +66,8 @@ int main() {
   std::printf("%zu files, %.2f MB\n", files.size(), static_cast<double>(total) / 1e6);
 
   const std::string base = dir / "bench";
-  const double kvpSeconds =
-      bestSeconds({KVP_TOOL, "pack", base, src}, dir.path(), [&] { fs::remove(base + ".kvp"), fs::remove(base + ".kvi"); });
+  const double kvpSeconds = bestSeconds({KVP_TOOL, "pack", base, src}, dir.path(),
+                                        [&] { fs::remove(base + ".kvp"), fs::remove(base + ".kvi"); });
   std::vector<std::string> lhaArgs = {KVP_LHA_PROGRAM, "-c2o7q", "../samples.lzh"};
   lhaArgs.insert(lhaArgs.end(), names.begin(), names.end());
   const double lhaSeconds = bestSeconds(lhaArgs, src, [&] { fs::remove(dir / "samples.lzh"); });

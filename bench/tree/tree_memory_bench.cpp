@@ -86,9 +86,7 @@ double mib(long long bytes) { return static_cast<double>(bytes) / kMiB; }
 int main(int argc, char** argv) {
   const int lines = argc > 1 ? std::atoi(argv[1]) : 100'000;
   WorkDirectory directory;
-  {
-    std::ofstream("bench.a") << scriptOf(lines);
-  }
+  { std::ofstream("bench.a") << scriptOf(lines); }
 
   const bool peakReset = resetPeak();
   const long long before = statusBytes("VmRSS");

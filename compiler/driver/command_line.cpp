@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <string_view>
 
 #include "compiler/driver/message_tables.h"
@@ -36,8 +36,22 @@ const char* const kUsageText =
 namespace {
 
 enum class Option {
-  Help, OutputFile, Trace, NoTrace, ExtractStrings, CompMode, Assist, NoAssist,
-  AssistFile, NoAssistFile, ErrorFile, NoErrorFile, MaxErrors, MaxWarnings, MinDisplay, MinFail,
+  Help,
+  OutputFile,
+  Trace,
+  NoTrace,
+  ExtractStrings,
+  CompMode,
+  Assist,
+  NoAssist,
+  AssistFile,
+  NoAssistFile,
+  ErrorFile,
+  NoErrorFile,
+  MaxErrors,
+  MaxWarnings,
+  MinDisplay,
+  MinFail,
 };
 enum class Argument { None, Path, Number };
 
@@ -108,8 +122,8 @@ void applyNumber(Option option, int n, Diagnostics& diagnostics) {
       break;
     case Option::MinDisplay:
     case Option::MinFail: {
-      const int fallback = option == Option::MinDisplay ? Diagnostics::kDefaultMinDisplay
-                                                        : Diagnostics::kDefaultMinFail;
+      const int fallback =
+          option == Option::MinDisplay ? Diagnostics::kDefaultMinDisplay : Diagnostics::kDefaultMinFail;
       if (n > 5) {
         diagnostics.issueSystem(kDisplayAboveMaximum, {n, fallback});
         n = fallback;
@@ -124,8 +138,7 @@ void applyNumber(Option option, int n, Diagnostics& diagnostics) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -181,9 +194,7 @@ void readCommandLine(std::vector<std::string>& args, CompilationSettings& settin
     }
 
     switch (entry->option) {
-      case Option::Help:
-        settings.help = true;
-        return;
+      case Option::Help: settings.help = true; return;
       case Option::OutputFile:
         settings.outputBaseName = path;
         settings.outputBaseNameFromOption = true;

@@ -33,8 +33,8 @@ const std::string& Diagnostics::fileName(int index) const {
 // "%s: %s At %i %i : %s\n", then the counts and the limits.
 void Diagnostics::printLine(const SourcePosition* where, Severity severity, std::string_view text) {
   const SourcePosition& pos = where ? *where : position_;
-  out_ << fileName(pos.fileIndex) << ": " << kSeverityWords[static_cast<std::size_t>(severity)] << " At "
-       << pos.line << ' ' << pos.column << " : " << text << '\n';
+  out_ << fileName(pos.fileIndex) << ": " << kSeverityWords[static_cast<std::size_t>(severity)] << " At " << pos.line
+       << ' ' << pos.column << " : " << text << '\n';
 
   ++counts_[static_cast<std::size_t>(severity)];
   if (severity == Severity::Error || severity == Severity::Fatal) {
@@ -169,8 +169,8 @@ void Diagnostics::reportSyntaxError() {
     reportMessage(top.severity, top.message);
   }
   if (!mark_) return;
-  const auto marked = std::find_if(assists_.begin(), assists_.end(),
-                                   [&](const StackedAssist& a) { return a.serial == *mark_; });
+  const auto marked =
+      std::find_if(assists_.begin(), assists_.end(), [&](const StackedAssist& a) { return a.serial == *mark_; });
   if (marked != assists_.end()) assists_.erase(marked + 1, assists_.end());
 }
 

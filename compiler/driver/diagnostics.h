@@ -22,7 +22,7 @@ namespace varn {
 enum class Severity { Note = 0, Warning = 1, Error = 2, Fatal = 3 };
 
 struct AssistEntry {
-  int message;        // script message number
+  int message;  // script message number
   Severity severity;
 };
 
@@ -63,8 +63,7 @@ class Diagnostics {
   void reportMessage(Severity severity, int number, MessageArgs args = {});
   void reportAt(const SourcePosition& where, Severity severity, int number, MessageArgs args = {});
   // A text of the passes' own (no script message number) at a given position.
-  void reportFormatAt(const SourcePosition& where, Severity severity, std::string_view format,
-                      MessageArgs args = {});
+  void reportFormatAt(const SourcePosition& where, Severity severity, std::string_view format, MessageArgs args = {});
 
   // --- system messages ---
   void issueSystem(int number, MessageArgs args = {});
@@ -79,7 +78,7 @@ class Diagnostics {
   // --- syntax-assist stack ---
   void pushAssist(int message, Severity severity);
   void popAssist(int n = 1);  // never pops the bottom entry
-  void markAssist();          // remembers the current top (taken at a parser checkpoint)
+  void markAssist();  // remembers the current top (taken at a parser checkpoint)
   void reportSyntaxError();
   const AssistEntry& topAssist() const { return assists_.back().entry; }
   std::size_t assistDepth() const { return assists_.size(); }

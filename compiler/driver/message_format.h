@@ -39,7 +39,6 @@ inline constexpr std::size_t kMessageBufferSize = 1024;
 // without an argument left, or one this formatter does not know, is copied as
 // it stands. NUL bytes are left out (a "%c" of NUL prints no character). The
 // result is cut after `limit` bytes.
-std::string formatMessage(std::string_view format, MessageArgs args,
-                          std::size_t limit = kMessageBufferSize);
+std::string formatMessage(std::string_view format, MessageArgs args, std::size_t limit = kMessageBufferSize);
 
 }  // namespace varn

@@ -14,8 +14,8 @@ struct CompilationSettings {
   bool trace = false;
   bool extractStrings = false;
   bool compatibilityMode = false;
-  bool assist = false;                     // accepted and stored; nothing reads it
-  std::optional<std::string> assistFile;   // accepted and stored; nothing reads it
+  bool assist = false;  // accepted and stored; nothing reads it
+  std::optional<std::string> assistFile;  // accepted and stored; nothing reads it
   bool help = false;
 };
 

@@ -39,12 +39,12 @@ struct Operand {
 // so offsets ascend with the index and a release and a debug file of the same
 // tree give every node the same index.
 struct Node {
-  int kind = 0;                // the kind code as written
-  std::size_t offset = 0;      // of the kind code
+  int kind = 0;  // the kind code as written
+  std::size_t offset = 0;  // of the kind code
   std::optional<Position> position;
   std::vector<Operand> operands;
   std::vector<std::uint32_t> children;
-  int flavourWord = 0;         // conversations only: 1 in release files, 2 in debug files
+  int flavourWord = 0;  // conversations only: 1 in release files, 2 in debug files
   bool referenceLeaf = false;  // the bare reference that closes an AddMethod
 };
 
@@ -75,7 +75,7 @@ struct GeneralFile {
   // Extern reads, extern writes, program; after a fault, the last one holds
   // what was read of the tree that broke off.
   std::vector<std::uint32_t> roots;
-  bool complete = false;                 // read to its end without a structural fault
+  bool complete = false;  // read to its end without a structural fault
 };
 
 enum class EntryType : std::uint8_t { Block = 0, Section = 1 };

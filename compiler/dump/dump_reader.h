@@ -14,10 +14,10 @@ namespace varn::dump {
 
 // The file names of one compilation's output.
 struct Location {
-  std::string label;                   // the base name, or "DEBUG" for debug files alone
+  std::string label;  // the base name, or "DEBUG" for debug files alone
   std::optional<std::string> release;  // base path: "<base>.gen" ...
-  std::optional<std::string> debug;    // directory of "DEBUG.GEN" ...
-  std::string directory;               // where "debug.files" is looked for
+  std::optional<std::string> debug;  // directory of "DEBUG.GEN" ...
+  std::string directory;  // where "debug.files" is looked for
 };
 
 struct FlavourChoice {

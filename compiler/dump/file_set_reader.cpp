@@ -32,8 +32,9 @@ void readGeneral(const FileSetBytes& files, std::uint32_t key, GeneralFile& gene
   ByteCursor cursor(contents(files.general));
   for (std::int32_t& counter : general.header) {
     if (!cursor.i32(counter)) {
-      problems.push_back({general.name, cursor.offset(),
-                          "the file ends inside its header of five counters (" + plural(cursor.size(), "byte", "bytes") + ")"});
+      problems.push_back(
+          {general.name, cursor.offset(),
+           "the file ends inside its header of five counters (" + plural(cursor.size(), "byte", "bytes") + ")"});
       return;
     }
   }
@@ -54,8 +55,9 @@ void readGeneral(const FileSetBytes& files, std::uint32_t key, GeneralFile& gene
     general.roots.push_back(*root);
     const Node& node = general.stream.nodes[*root];
     if (node.kind != kSequenceKind) {
-      problems.push_back({general.name, node.offset,
-                          std::string("the ") + kRootNames[i] + " is a " + kindName(node.kind) + " node, not a sequence"});
+      problems.push_back(
+          {general.name, node.offset,
+           std::string("the ") + kRootNames[i] + " is a " + kindName(node.kind) + " node, not a sequence"});
     }
   }
   reportTrailing(cursor, general.name, "the program tree", problems);
@@ -99,7 +101,8 @@ void readConversations(const FileSetBytes& files, std::uint32_t key, Conversatio
   }
   if (table.entries.size() != static_cast<std::size_t>(table.declaredCount)) {
     problems.push_back({table.name, 0,
-                        "the header counts " + plural(static_cast<std::size_t>(table.declaredCount), "entry", "entries") +
+                        "the header counts " +
+                            plural(static_cast<std::size_t>(table.declaredCount), "entry", "entries") +
                             " but the file holds " + std::to_string(table.entries.size())});
   }
   table.complete = true;
@@ -178,8 +181,8 @@ void readRooms(const FileSetBytes& files, std::uint32_t key, bool hasCode, RoomT
       const std::size_t typeAt = cursor.offset();
       if (!cursor.i32(flag.type)) return truncatedAt("the type of " + flagWhat);
       if (flag.type != 0 && flag.type != 1) {
-        problems.push_back({table.name, typeAt,
-                            flagWhat + " has type " + std::to_string(flag.type) + " (0 flag, 1 string flag)"});
+        problems.push_back(
+            {table.name, typeAt, flagWhat + " has type " + std::to_string(flag.type) + " (0 flag, 1 string flag)"});
       }
       room.flags.push_back(std::move(flag));
     }

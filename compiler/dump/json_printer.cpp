@@ -14,7 +14,8 @@ using Json = nlohmann::ordered_json;
 
 void putText(Json& object, const char* key, const std::string& text) {
   object[key] = text;
-  const bool plainAscii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool plainAscii =
+      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!plainAscii) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
@@ -27,7 +28,8 @@ void putText(Json& object, const char* key, const std::string& text) {
 }
 
 Json positionJson(const Position& p, const std::vector<std::string>& sourceFiles) {
-  Json json = {{"firstFile", p.firstFile}, {"firstLine", p.firstLine}, {"lastFile", p.lastFile}, {"lastLine", p.lastLine}};
+  Json json = {
+      {"firstFile", p.firstFile}, {"firstLine", p.firstLine}, {"lastFile", p.lastFile}, {"lastLine", p.lastLine}};
   if (static_cast<std::size_t>(p.lastFile) < sourceFiles.size()) {
     json["fileName"] = sourceFiles[static_cast<std::size_t>(p.lastFile)];
   }
@@ -132,10 +134,12 @@ Json fileSetJson(const FileSet& set, const std::vector<std::string>& sourceFiles
 
 nlohmann::ordered_json toJson(const Dump& dump) {
   Json json;
-  if (dump.release) json["releaseFiles"] = Json::array({dump.release->general.name, dump.release->conversations.name,
-                                                         dump.release->phrases.name, dump.release->rooms.name});
-  if (dump.debug) json["debugFiles"] = Json::array({dump.debug->general.name, dump.debug->conversations.name,
-                                                     dump.debug->phrases.name, dump.debug->rooms.name});
+  if (dump.release)
+    json["releaseFiles"] = Json::array({dump.release->general.name, dump.release->conversations.name,
+                                        dump.release->phrases.name, dump.release->rooms.name});
+  if (dump.debug)
+    json["debugFiles"] = Json::array(
+        {dump.debug->general.name, dump.debug->conversations.name, dump.debug->phrases.name, dump.debug->rooms.name});
   if (!dump.sourceFiles.empty()) json["sourceFiles"] = dump.sourceFiles;
   if (const FileSet* shown = dump.shown()) json["shown"] = fileSetJson(*shown, dump.sourceFiles);
   Json problems = Json::array();

@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
     reportProblems(dump);
     if (check) {
       std::cout << location.label << ": "
-                << (dump.problems.empty()          ? std::string("ok")
-                    : dump.problems.size() == 1    ? std::string("1 problem")
-                                                   : std::to_string(dump.problems.size()) + " problems")
+                << (dump.problems.empty()       ? std::string("ok")
+                    : dump.problems.size() == 1 ? std::string("1 problem")
+                                                : std::to_string(dump.problems.size()) + " problems")
                 << '\n';
     } else {
       if (locations.size() > 1) std::cout << "== " << location.label << '\n';

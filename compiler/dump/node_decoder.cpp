@@ -79,8 +79,8 @@ std::optional<std::uint32_t> NodeDecoder::read(Slot slot, int depth) {
     // The bare reference to the function that closes an AddMethod.
     node(index).referenceLeaf = true;
     if (kind != 7 && kind != 8 && kind != 9) {
-      problem(start, "the method's function is a " + kindName(kind) +
-                         " node, not a user function, conversation or phrase");
+      problem(start,
+              "the method's function is a " + kindName(kind) + " node, not a user function, conversation or phrase");
     }
     std::int16_t endWord = 0;
     if (!cursor_.i16(endWord)) return truncatedNode(index, 2);
@@ -93,12 +93,8 @@ std::optional<std::uint32_t> NodeDecoder::read(Slot slot, int depth) {
 
   bool ok = true;
   switch (info.encoding) {
-    case Encoding::Markers:
-      ok = readMarkers(index, depth);
-      break;
-    case Encoding::Conversation:
-      ok = readConversation(index, depth);
-      break;
+    case Encoding::Markers: ok = readMarkers(index, depth); break;
+    case Encoding::Conversation: ok = readConversation(index, depth); break;
     case Encoding::Array: {
       std::int16_t id = 0;
       std::int16_t lower = 0;
@@ -128,8 +124,7 @@ std::optional<std::uint32_t> NodeDecoder::read(Slot slot, int depth) {
       node(index).operands = {{true, 0, std::move(text)}};
       break;
     }
-    case Encoding::Unwritten:
-      break;
+    case Encoding::Unwritten: break;
   }
   if (!ok) return std::nullopt;
   return index;
@@ -186,8 +181,8 @@ bool NodeDecoder::readMarkers(std::uint32_t index, int depth) {
       checkLayout(index);
       return true;
     } else {
-      problem(at, "marker " + std::to_string(marker) + " in the " + kindName(node(index).kind) +
-                      " node at offset " + std::to_string(node(index).offset) +
+      problem(at, "marker " + std::to_string(marker) + " in the " + kindName(node(index).kind) + " node at offset " +
+                      std::to_string(node(index).offset) +
                       " is none of -1 (number), -2 (text), 0 (end) or a child count");
       return false;
     }
@@ -225,8 +220,8 @@ void NodeDecoder::checkLayout(std::uint32_t index) {
     std::string found;
     for (char c : operands) found += c == 'N' ? "number, " : "text, ";
     found += std::to_string(n.children.size()) + (n.children.size() == 1 ? " child" : " children");
-    problem(n.offset, kindName(n.kind) + " node with " + found + " does not fit its layout (" +
-                          describeLayouts(info) + ")");
+    problem(n.offset,
+            kindName(n.kind) + " node with " + found + " does not fit its layout (" + describeLayouts(info) + ")");
     return;
   }
   if (n.kind == 51) {

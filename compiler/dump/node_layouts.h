@@ -11,19 +11,19 @@ namespace varn::dump {
 
 // How a node's operands are read after its kind code and position record.
 enum class Encoding {
-  Markers,       // -1 number, -2 text, then 0 (end) or n > 0 children
-  Array,         // two bare words: id and lower bound
-  Integer,       // one bare long
-  String,        // word length + 1, then the scrambled bytes
-  Long,          // one bare long (Disable, Enable)
+  Markers,  // -1 number, -2 text, then 0 (end) or n > 0 children
+  Array,  // two bare words: id and lower bound
+  Integer,  // one bare long
+  String,  // word length + 1, then the scrambled bytes
+  Long,  // one bare long (Disable, Enable)
   Conversation,  // -1 locals, the flavour word, then body and declarations
-  Unwritten,     // a kind that no node writes into the compiled files
+  Unwritten,  // a kind that no node writes into the compiled files
 };
 
 struct Layout {
   std::string_view operands;  // "N" a number, "S" a text, in order
   std::string_view children;  // allowed child counts: "0", "1,2", "*" any
-  std::string_view labels;    // comma-separated label per operand
+  std::string_view labels;  // comma-separated label per operand
 };
 
 struct KindInfo {

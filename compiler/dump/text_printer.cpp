@@ -18,7 +18,9 @@ class Printer {
   void print();
 
  private:
-  void line(int indent, const std::string& text) { out_ << std::string(static_cast<std::size_t>(indent), ' ') << text << '\n'; }
+  void line(int indent, const std::string& text) {
+    out_ << std::string(static_cast<std::size_t>(indent), ' ') << text << '\n';
+  }
   void printNode(const NodeStream& stream, std::uint32_t index, int indent);
   std::string heading(const Node& node) const;
   std::string where(const Position& position) const;

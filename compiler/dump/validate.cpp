@@ -26,8 +26,8 @@ void checkProgramEnd(const GeneralFile& general, std::vector<Problem>& problems)
   const bool endsWithBlocks = count >= 2 && general.stream.nodes[program.children[count - 2]].kind == 10 &&
                               general.stream.nodes[program.children[count - 1]].kind == 11;
   if (!endsWithBlocks) {
-    problems.push_back({general.name, program.offset,
-                        "the program tree does not end with the initial block and the error block"});
+    problems.push_back(
+        {general.name, program.offset, "the program tree does not end with the initial block and the error block"});
   }
 }
 
@@ -42,8 +42,10 @@ void checkMissingChildren(const FileSet& set, std::vector<Problem>& problems) {
   }
   if (missing > sections) {
     problems.push_back({set.general.name, set.general.stream.nodes[set.general.roots[2]].offset,
-                        "the file ends " + std::to_string(missing) + " children short of what its sequences count, "
-                        "more than the " + std::to_string(sections) + " sections that may have written nothing"});
+                        "the file ends " + std::to_string(missing) +
+                            " children short of what its sequences count, "
+                            "more than the " +
+                            std::to_string(sections) + " sections that may have written nothing"});
   }
 }
 
@@ -71,9 +73,9 @@ void checkConversationEntries(const FileSet& set, std::vector<Problem>& problems
       continue;
     }
     if (block.kind != 8 && entry.id != 0) {
-      problems.push_back({table.name, entry.offset,
-                          entryName(i) + " of the " + kindName(block.kind) + " block has id " +
-                              std::to_string(entry.id) + ", not 0"});
+      problems.push_back(
+          {table.name, entry.offset,
+           entryName(i) + " of the " + kindName(block.kind) + " block has id " + std::to_string(entry.id) + ", not 0"});
     }
     if (entryOfNode[*target]) {
       problems.push_back({table.name, entry.offset + 2,
@@ -99,8 +101,8 @@ void checkConversationEntries(const FileSet& set, std::vector<Problem>& problems
   }
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     if (isBlockKind(nodes[n].kind) && !nodes[n].referenceLeaf && !entryOfNode[n]) {
-      problems.push_back({general.name, nodes[n].offset,
-                          kindName(nodes[n].kind) + " block has no entry in " + table.name});
+      problems.push_back(
+          {general.name, nodes[n].offset, kindName(nodes[n].kind) + " block has no entry in " + table.name});
     }
   }
 }
@@ -115,13 +117,13 @@ void checkSections(const ConversationTable& table, std::vector<Problem>& problem
     while (!open.empty() && table.entries[open.back()].value < static_cast<std::int64_t>(i)) open.pop_back();
     if (entry.type != 1) continue;
     if (entry.id != 0) {
-      problems.push_back({table.name, entry.offset, entryName(i) + " (section) has id " + std::to_string(entry.id) +
-                                                        ", not 0"});
+      problems.push_back(
+          {table.name, entry.offset, entryName(i) + " (section) has id " + std::to_string(entry.id) + ", not 0"});
     }
     if (entry.value < static_cast<std::int64_t>(i) || entry.value >= count) {
       problems.push_back({table.name, entry.offset + 2,
-                          entryName(i) + " (section) ends at entry #" + std::to_string(entry.value) +
-                              ", outside #" + std::to_string(i) + " to #" + std::to_string(count - 1)});
+                          entryName(i) + " (section) ends at entry #" + std::to_string(entry.value) + ", outside #" +
+                              std::to_string(i) + " to #" + std::to_string(count - 1)});
       continue;
     }
     if (!open.empty() && table.entries[open.back()].value < entry.value) {
@@ -219,8 +221,8 @@ void compareConversationTables(const FileSet& release, const FileSet& debug, std
       difference = "id " + std::to_string(de.id) + " type " + std::to_string(de.type) + " where " + r.name +
                    " has id " + std::to_string(re.id) + " type " + std::to_string(re.type);
     } else if (re.type == 1 && re.value != de.value) {
-      difference = "ends at entry #" + std::to_string(de.value) + " where " + r.name + " ends at #" +
-                   std::to_string(re.value);
+      difference =
+          "ends at entry #" + std::to_string(de.value) + " where " + r.name + " ends at #" + std::to_string(re.value);
     } else if (re.type == 0) {
       const auto rn = nodeAtValue(release.general.stream, re.value);
       const auto dn = nodeAtValue(debug.general.stream, de.value);
@@ -234,9 +236,9 @@ void compareConversationTables(const FileSet& release, const FileSet& debug, std
     }
   }
   if (r.entries.size() != d.entries.size()) {
-    problems.push_back({d.name, 0,
-                        std::to_string(d.entries.size()) + " entries where " + r.name + " has " +
-                            std::to_string(r.entries.size())});
+    problems.push_back(
+        {d.name, 0,
+         std::to_string(d.entries.size()) + " entries where " + r.name + " has " + std::to_string(r.entries.size())});
   }
   if (r.complete && d.complete) compareStreams(r.stream, r.name, d.stream, d.name, problems);
 }
@@ -245,9 +247,9 @@ void comparePhraseTables(const FileSet& release, const FileSet& debug, std::vect
   const PhraseTable& r = release.phrases;
   const PhraseTable& d = debug.phrases;
   if (r.offsets.size() != d.offsets.size()) {
-    problems.push_back({d.name, 0,
-                        std::to_string(d.offsets.size()) + " entries where " + r.name + " has " +
-                            std::to_string(r.offsets.size())});
+    problems.push_back(
+        {d.name, 0,
+         std::to_string(d.offsets.size()) + " entries where " + r.name + " has " + std::to_string(r.offsets.size())});
     return;
   }
   for (std::size_t j = 0; j < r.offsets.size(); ++j) {
@@ -271,15 +273,16 @@ void compareRoomTables(const RoomTable& r, const RoomTable& d, std::vector<Probl
              rr.flags[f].type == dr.flags[f].type;
     }
     if (!same) {
-      problems.push_back({d.name, dr.offset, "room #" + std::to_string(i) + " \"" + dr.name + "\" differs from " +
-                                                 r.name + " (the two room tables are identical copies)"});
+      problems.push_back({d.name, dr.offset,
+                          "room #" + std::to_string(i) + " \"" + dr.name + "\" differs from " + r.name +
+                              " (the two room tables are identical copies)"});
       return;
     }
   }
   if (r.rooms.size() != d.rooms.size()) {
-    problems.push_back({d.name, 0,
-                        std::to_string(d.rooms.size()) + " rooms where " + r.name + " has " +
-                            std::to_string(r.rooms.size())});
+    problems.push_back(
+        {d.name, 0,
+         std::to_string(d.rooms.size()) + " rooms where " + r.name + " has " + std::to_string(r.rooms.size())});
   }
 }
 
@@ -300,7 +303,8 @@ void checkPositions(const NodeStream& stream, const std::string& name, std::size
     problems.push_back({name, first->offset,
                         "the position record of the " + kindName(first->kind) + " node names input file " +
                             std::to_string(first->position->lastFile) + ", but \"debug.files\" lists " +
-                            std::to_string(fileCount) + (bad > 1 ? " (" + std::to_string(bad - 1) + " more such nodes)" : "")});
+                            std::to_string(fileCount) +
+                            (bad > 1 ? " (" + std::to_string(bad - 1) + " more such nodes)" : "")});
   }
 }
 
@@ -325,8 +329,7 @@ void compareFileSets(const FileSet& release, const FileSet& debug, std::vector<P
     if (release.general.header[i] != debug.general.header[i]) {
       problems.push_back({debug.general.name, 4 * i,
                           std::string(kHeaderCounterNames[i]) + " is " + std::to_string(debug.general.header[i]) +
-                              " where " + release.general.name + " has " +
-                              std::to_string(release.general.header[i])});
+                              " where " + release.general.name + " has " + std::to_string(release.general.header[i])});
     }
   }
   compareStreams(release.general.stream, release.general.name, debug.general.stream, debug.general.name, problems);

@@ -72,9 +72,9 @@ class GrammarContext {
   std::size_t errorDepth_ = 0;
   int errorState_ = -1;
   bool programHasBlocks_ = false;  // the last reduced start rule read an INITIAL or ERROR block
-  std::vector<ParserValue> program_;       // the start rule's entries, kept for its action
+  std::vector<ParserValue> program_;  // the start rule's entries, kept for its action
   std::optional<std::size_t> startDepth_;  // depth of the first checkpoint, taken at the program's start
-  int startState_ = -1;                    // and its top state
+  int startState_ = -1;  // and its top state
 };
 
 }  // namespace varn

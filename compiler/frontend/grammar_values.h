@@ -46,9 +46,9 @@ struct ItemCell {
 
 // How a parser stack entry contributes to the items of the rule it stands in.
 enum class EntryRole : std::uint8_t {
-  Token,   // one item: a terminal
+  Token,  // one item: a terminal
   Symbol,  // one item: a nonterminal with its value
-  Items,   // a part of the rule: its run of items
+  Items,  // a part of the rule: its run of items
   Prefix,  // the leading part of the rule: its run of items and the rule's result so far
   Action,  // an action inside the rule: no item, but the rule's result after it
   Marker,  // an entry of syntax-assist operations only
@@ -56,7 +56,7 @@ enum class EntryRole : std::uint8_t {
 
 // One parser stack entry (the grammar's semantic value type).
 struct ParserValue {
-  Item item;            // Token, Symbol: the item; Prefix, Action: item.value is the result slot
+  Item item;  // Token, Symbol: the item; Prefix, Action: item.value is the result slot
   const ItemCell* run;  // Items, Prefix: the last cell (null when empty)
   EntryRole role;
 };

@@ -7,8 +7,8 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 
 #include "compiler/driver/message_tables.h"
 #include "compiler/frontend/source_encoding.h"
@@ -94,26 +94,16 @@ int Lexer::scanUnit(const TokenText*& value) {
   if (c == '"' || c == '\'') return scanString(start, value);
   consume();
   switch (c) {
-    case ';':
-      return kNoToken;  // ignored everywhere
-    case '(':
-      return kTokenLeftParen;
-    case ')':
-      return kTokenRightParen;
-    case '[':
-      return kTokenLeftBracket;
-    case ']':
-      return kTokenRightBracket;
-    case '{':
-      return kTokenLeftBrace;
-    case '}':
-      return kTokenRightBrace;
-    case ',':
-      return kTokenComma;
-    case ':':
-      return kTokenColon;
-    case '*':
-      return kTokenStar;
+    case ';': return kNoToken;  // ignored everywhere
+    case '(': return kTokenLeftParen;
+    case ')': return kTokenRightParen;
+    case '[': return kTokenLeftBracket;
+    case ']': return kTokenRightBracket;
+    case '{': return kTokenLeftBrace;
+    case '}': return kTokenRightBrace;
+    case ',': return kTokenComma;
+    case ':': return kTokenColon;
+    case '*': return kTokenStar;
     case '.':
       if (peek() != '.') return kTokenDot;
       consume();
@@ -148,12 +138,9 @@ int Lexer::scanUnit(const TokenText*& value) {
       if (peek() == '/') return scanLineComment();
       if (peek() == '*') return scanBlockComment();
       return kTokenSlash;
-    case '!':
-      return scanBang();
-    case '#':
-      return scanInclude();
-    default:
-      return kTokenBadCharacter;  // control characters, $ % & ? @ \ ^ ` | ~ and 127
+    case '!': return scanBang();
+    case '#': return scanInclude();
+    default: return kTokenBadCharacter;  // control characters, $ % & ? @ \ ^ ` | ~ and 127
   }
 }
 

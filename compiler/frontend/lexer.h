@@ -81,15 +81,15 @@ class Lexer {
   SourceCopyWriter* copyWriter_;
 
   std::vector<std::unique_ptr<InputSource>> sources_;  // the main file, then the open includes
-  std::vector<std::string> sourceKeys_;                 // each open source's canonical path
-  std::unordered_set<std::string> openKeys_;            // the same keys, for the cycle test
-  std::vector<SourcePosition> includerPositions_;      // where each includer resumes
+  std::vector<std::string> sourceKeys_;  // each open source's canonical path
+  std::unordered_set<std::string> openKeys_;  // the same keys, for the cycle test
+  std::vector<SourcePosition> includerPositions_;  // where each includer resumes
   InputSource* current_ = nullptr;
-  std::string lexeme_;            // the characters of the unit being scanned
+  std::string lexeme_;  // the characters of the unit being scanned
   bool tooManyFilesReported_ = false;  // the first include past kMaxInputFiles was reported
-  bool unitIsString_ = false;     // the unit is a string literal (for the source copy)
+  bool unitIsString_ = false;  // the unit is a string literal (for the source copy)
   bool escapesCountOne_ = false;  // in a string or message an escape pair takes one column
-  bool inEscapePair_ = false;     // the next character ends an escape pair
+  bool inEscapePair_ = false;  // the next character ends an escape pair
 };
 
 }  // namespace varn

@@ -25,9 +25,7 @@ void Parser::pushToken(int code, const TokenText* value) {
   }
   const ParserValue token{Item{code, Value{value, nullptr, 0}}, nullptr, EntryRole::Token};
   switch (engine::push(state_, code, token, context_)) {
-    case engine::kNeedMore:
-      errorSteps_ = 0;
-      return;
+    case engine::kNeedMore: errorSteps_ = 0; return;
     case engine::kAccepted:
       finished_ = accepted_ = true;
       context_.acceptProgram();
@@ -36,9 +34,7 @@ void Parser::pushToken(int code, const TokenText* value) {
       finished_ = true;
       diagnostics_.issueSystem(kOutOfMemory);  // severity 4: ends the run
       return;
-    case engine::kSyntaxError:
-      recover();
-      return;
+    case engine::kSyntaxError: recover(); return;
   }
 }
 

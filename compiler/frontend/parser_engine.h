@@ -25,10 +25,10 @@ namespace engine {
 
 // What pushing one token ended with.
 enum PushResult {
-  kAccepted = 0,     // the start rule is complete
+  kAccepted = 0,  // the start rule is complete
   kSyntaxError = 1,  // the token cannot be used here
-  kOutOfStack = 2,   // the stacks are full
-  kNeedMore = 4,     // waiting for the next token
+  kOutOfStack = 2,  // the stacks are full
+  kNeedMore = 4,  // waiting for the next token
 };
 
 // The deepest nesting of grammar symbols the stacks hold.

@@ -9,13 +9,10 @@ namespace {
 std::size_t itemsOf(const ParserValue& entry) {
   switch (entry.role) {
     case EntryRole::Token:
-    case EntryRole::Symbol:
-      return 1;
+    case EntryRole::Symbol: return 1;
     case EntryRole::Items:
-    case EntryRole::Prefix:
-      return entry.run ? entry.run->count : 0;
-    default:
-      return 0;
+    case EntryRole::Prefix: return entry.run ? entry.run->count : 0;
+    default: return 0;
   }
 }
 

@@ -17,7 +17,7 @@ namespace varn {
 
 struct TokenText {
   std::string text;  // as written (escape pairs and quotes included)
-  int kind;          // token code
+  int kind;  // token code
   std::size_t length() const { return text.size(); }
 
  private:
@@ -51,7 +51,7 @@ class TokenTextTable {
   void grow();
 
   std::vector<TokenText*> buckets_;
-  std::deque<TokenText> entries_;                           // stable addresses
+  std::deque<TokenText> entries_;  // stable addresses
   std::unordered_map<std::string_view, int> keywordKinds_;  // lower-case form -> code
 };
 

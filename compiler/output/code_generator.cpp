@@ -45,8 +45,8 @@ void CodeGenerator::text(const CNode& at, std::string_view text) {
 
 void CodeGenerator::stringItem(const CNode& at, std::string_view text) {
   if (text.size() > kMaxStringItemLength) {
-    reportAt(at, Severity::Error, "Text of %s is %d bytes long; at most %d fit", {at.displayName,
-             static_cast<long long>(text.size()), static_cast<long long>(kMaxStringItemLength)});
+    reportAt(at, Severity::Error, "Text of %s is %d bytes long; at most %d fit",
+             {at.displayName, static_cast<long long>(text.size()), static_cast<long long>(kMaxStringItemLength)});
     text = text.substr(0, kMaxStringItemLength);
   }
   scratch_.assign(text.begin(), text.end());
@@ -121,8 +121,7 @@ void CodeGenerator::procedureId(const CNode& at, CTreeItem* procedure, bool nega
   } else if (auto* phrase = dynamic_cast<CPhrase*>(node)) {
     id = phrase->id;
   } else {
-    reportAt(at, Severity::Error, "%s names no user function, conversation or phrase",
-             {at.displayName});
+    reportAt(at, Severity::Error, "%s names no user function, conversation or phrase", {at.displayName});
   }
   word(negate ? -id : id);
 }
@@ -174,9 +173,7 @@ CodeGenerator::EntryPlace CodeGenerator::blockEntry(const CNode& block, std::int
                     static_cast<std::int32_t>(general_.debug.length()), 0);
 }
 
-CodeGenerator::EntryPlace CodeGenerator::sectionEntry(const CNode& section) {
-  return writeEntry(section, 0, 0, 0, 1);
-}
+CodeGenerator::EntryPlace CodeGenerator::sectionEntry(const CNode& section) { return writeEntry(section, 0, 0, 0, 1); }
 
 void CodeGenerator::patchSectionEntry(const EntryPlace& place) {
   const auto last = static_cast<std::uint32_t>(entryCount_ - 1);
@@ -186,8 +183,7 @@ void CodeGenerator::patchSectionEntry(const EntryPlace& place) {
 
 void CodeGenerator::recordPhrase(const CNamedNode& phrase, std::int16_t number) {
   // Before the first record whose number is not less than this one.
-  phrases_.emplace_hint(phrases_.lower_bound(number),
-                        number,
+  phrases_.emplace_hint(phrases_.lower_bound(number), number,
                         PhraseOffset{number, static_cast<std::uint32_t>(general_.release.length()),
                                      static_cast<std::uint32_t>(general_.debug.length())});
   phraseList_.text(phrase.name);

@@ -39,8 +39,8 @@ enum : std::int16_t {
   Sequence = 47,
   UserFuncCall = 49,
   MethodObject = 103,  // opens a method call: the object
-  MethodEnd = 104,     // closes a method call
-  StringRef = 106,     // a string written by its number in the string table
+  MethodEnd = 104,  // closes a method call
+  StringRef = 106,  // a string written by its number in the string table
 };
 }  // namespace SerialKind
 

@@ -113,8 +113,7 @@ void Definitions::outputDef(CNode& declaration) {
       debug_.text(printfText("StringFlag %i \"%s\"\n", node.id, node.name));
       return;
     }
-    case NodeKind::UserFunc:
-      return userFunction(declaration);
+    case NodeKind::UserFunc: return userFunction(declaration);
     case NodeKind::Object: {
       auto& node = static_cast<CObject&>(declaration);
       header_.text(printfText("#define %s_ %i //Object\n", node.name, node.id));
@@ -134,8 +133,7 @@ void Definitions::outputDef(CNode& declaration) {
       debug_.text(printfText("List %i \"%s\"\n", node.id, node.name));
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -152,8 +150,8 @@ void Definitions::userFunction(CNode& declaration) {
   // The same qualified name twice is a duplicate declaration, already reported.
   if (!added && known->second != qualified) {
     tree_.diagnostics().reportFormatAt(node.position(), Severity::Warning,
-                                     "User functions %s and %s share the case label %s_ in \"UserFunc.Inc\"",
-                                     {known->second, qualified, label});
+                                       "User functions %s and %s share the case label %s_ in \"UserFunc.Inc\"",
+                                       {known->second, qualified, label});
   }
   header_.text(printfText("#define %s_ %i //UserFunc\n", label.c_str(), node.id));
 }

@@ -76,7 +76,8 @@ bool writeHeaderLines(TreeContext& tree, OutputFile* header) {
 
 void writeInit(TreeContext& tree, std::ostream& out, bool arrays) {
   DeclarationRegistry& registry = tree.registry;
-  out << "\nvoid InitExternalFlagsA()\n" << "{\n";
+  out << "\nvoid InitExternalFlagsA()\n"
+      << "{\n";
   if (arrays) out << kIndexDeclaration;
   reverse(registry.Flags);
   for (DeclCell* cell = registry.Flags; cell; cell = cell->next) {
@@ -106,8 +107,7 @@ void writeInit(TreeContext& tree, std::ostream& out, bool arrays) {
     auto* array = static_cast<CExternStringFlagArray*>(cell->node);
     const char* name = array->definitionName(tree);
     out << printfText(kLoopLine, elementCount(*array));
-    out << printfText("    strcpy(StringFlag(%s_+___VARN_Array_Index___), %s[___VARN_Array_Index___]);\n", name,
-                      name);
+    out << printfText("    strcpy(StringFlag(%s_+___VARN_Array_Index___), %s[___VARN_Array_Index___]);\n", name, name);
   }
   out << "}\n";
 }
@@ -115,7 +115,8 @@ void writeInit(TreeContext& tree, std::ostream& out, bool arrays) {
 // The lists are in declaration order by now.
 void writeRestore(TreeContext& tree, std::ostream& out, bool arrays) {
   DeclarationRegistry& registry = tree.registry;
-  out << "\nvoid RestoreExternalFlagsA()\n" << "{\n";
+  out << "\nvoid RestoreExternalFlagsA()\n"
+      << "{\n";
   if (arrays) out << kIndexDeclaration;
   for (DeclCell* cell = registry.Flags; cell; cell = cell->next) {
     if (cell->node->kind != NodeKind::ExtFlag) continue;
@@ -151,8 +152,7 @@ void writeRestore(TreeContext& tree, std::ostream& out, bool arrays) {
     auto* array = static_cast<CExternStringFlagArray*>(cell->node);
     const char* name = array->definitionName(tree);
     out << printfText(kLoopLine, elementCount(*array));
-    out << printfText("    strcpy(%s[___VARN_Array_Index___], StringFlag(%s_+___VARN_Array_Index___));\n", name,
-                      name);
+    out << printfText("    strcpy(%s[___VARN_Array_Index___], StringFlag(%s_+___VARN_Array_Index___));\n", name, name);
   }
   out << "}\n";
 }

@@ -70,9 +70,7 @@ void CListDcl::generate(CodeGenerator& g) { numberedLeaf(g, *this, NodeKind::Lis
 
 void CFlagArray::generate(CodeGenerator& g) { arrayLeaf(g, *this, NodeKind::FlagArray, id, lowerBound); }
 void CExternFlagArray::generate(CodeGenerator& g) { arrayLeaf(g, *this, NodeKind::FlagArray, id, lowerBound); }
-void CStringFlagArray::generate(CodeGenerator& g) {
-  arrayLeaf(g, *this, NodeKind::StringFlagArray, id, lowerBound);
-}
+void CStringFlagArray::generate(CodeGenerator& g) { arrayLeaf(g, *this, NodeKind::StringFlagArray, id, lowerBound); }
 void CExternStringFlagArray::generate(CodeGenerator& g) {
   arrayLeaf(g, *this, NodeKind::StringFlagArray, id, lowerBound);
 }

@@ -15,8 +15,7 @@ void CSkip::generate(CodeGenerator& g) {
 // An identifier no pass resolved (a place read as it stands) carries no
 // number: the game cannot tell which name it was, so the author is told.
 void CIdent::generate(CodeGenerator& g) {
-  g.reportAt(*this, Severity::Warning, "Identifier %s is not resolved; the compiled script does not name it",
-             {name});
+  g.reportAt(*this, Severity::Warning, "Identifier %s is not resolved; the compiled script does not name it", {name});
   g.head(*this, NodeKind::Ident);
   g.end();
 }

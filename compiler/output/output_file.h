@@ -64,7 +64,7 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   std::string name_;
   std::vector<std::uint8_t> buffer_;  // bytes not yet handed to the stream
-  std::size_t flushed_ = 0;           // bytes handed to the stream
+  std::size_t flushed_ = 0;  // bytes handed to the stream
   std::size_t length_ = 0;
   bool failed_ = false;
 };

@@ -138,8 +138,14 @@ void OutputFileSet::writeRoomTable() {
       switch (flag->kind) {
         case NodeKind::Flag: id = static_cast<CFlag*>(flag)->id; break;
         case NodeKind::ExtFlag: id = static_cast<CExtFlag*>(flag)->id; break;
-        case NodeKind::StringFlag: id = static_cast<CStringFlag*>(flag)->id; type = 1; break;
-        default: id = static_cast<CExtStringFlag*>(flag)->id; type = 1; break;
+        case NodeKind::StringFlag:
+          id = static_cast<CStringFlag*>(flag)->id;
+          type = 1;
+          break;
+        default:
+          id = static_cast<CExtStringFlag*>(flag)->id;
+          type = 1;
+          break;
       }
       bothName(flag->name);
       bothU32(static_cast<std::uint32_t>(static_cast<std::int32_t>(id)));
@@ -203,9 +209,9 @@ bool OutputFileSet::finish() {
     writePhraseTables();
   }
   bool written = !listFailed_;
-  for (OutputFile* file : {&trace_, &header_, &phraseList_, &debugDefinitions_, &general_.release, &rooms_.release,
-                           &phrases_.release, &conversations_.release, &general_.debug, &rooms_.debug,
-                           &phrases_.debug, &conversations_.debug}) {
+  for (OutputFile* file :
+       {&trace_, &header_, &phraseList_, &debugDefinitions_, &general_.release, &rooms_.release, &phrases_.release,
+        &conversations_.release, &general_.debug, &rooms_.debug, &phrases_.debug, &conversations_.debug}) {
     if (file->close()) continue;
     tree_.diagnostics().report(Severity::Fatal, "Unable to write \"%s\".", {file->name()});
     written = false;

@@ -64,14 +64,14 @@ class OutputFileSet {
   std::string baseName_;
   std::filesystem::path directory_;
 
-  OutputFile trace_;             // "%s."
-  OutputFile header_;            // "%s.h"
-  OutputFile phraseList_;        // "%s.prc"
+  OutputFile trace_;  // "%s."
+  OutputFile header_;  // "%s.h"
+  OutputFile phraseList_;  // "%s.prc"
   OutputFile debugDefinitions_;  // "DEBUG.INC"
-  FilePair general_;             // "%s.gen", "DEBUG.GEN"
-  FilePair rooms_;               // "%s.rht", "DEBUG.RHT"
-  FilePair phrases_;             // "%s.pht", "DEBUG.PHT"
-  FilePair conversations_;       // "%s.cht", "DEBUG.CHT"
+  FilePair general_;  // "%s.gen", "DEBUG.GEN"
+  FilePair rooms_;  // "%s.rht", "DEBUG.RHT"
+  FilePair phrases_;  // "%s.pht", "DEBUG.PHT"
+  FilePair conversations_;  // "%s.cht", "DEBUG.CHT"
   std::unique_ptr<Definitions> definitions_;
   std::unique_ptr<CodeGenerator> generator_;
   int roomCount_ = 0;

@@ -33,8 +33,8 @@ namespace {
 
 struct Listed {
   const StrHashTable::Entry* entry;
-  std::int32_t key;   // the smallest line in the listing file
-  std::size_t walk;   // place in the walk of the table
+  std::int32_t key;  // the smallest line in the listing file
+  std::size_t walk;  // place in the walk of the table
 };
 
 }  // namespace
@@ -63,9 +63,8 @@ std::string formatStringList(TreeContext& tree, const Diagnostics& diagnostics) 
     text += printfText("\n\n/***  %s  ***/\n", diagnostics.fileName(file).c_str());
     std::vector<Listed>& listed = byFile[static_cast<std::size_t>(file)];
     // By first line; of two on the same line, the one met later in the walk first.
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-      return a.key != b.key ? a.key < b.key : a.walk > b.walk;
-    });
+    std::sort(listed.begin(), listed.end(),
+              [](const Listed& a, const Listed& b) { return a.key != b.key ? a.key < b.key : a.walk > b.walk; });
     for (const Listed& item : listed) {
       text += "//";
       for (const StrOccurrence& at : item.entry->value.occurrences) {

@@ -13,7 +13,8 @@ namespace varn {
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
-inline std::string printfText(const char* format, ...) {
+inline std::string
+printfText(const char* format, ...) {
   // Most texts are short: one formatting into a local buffer, a second only
   // for a longer one.
   char local[256];

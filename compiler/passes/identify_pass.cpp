@@ -60,23 +60,46 @@ bool assignmentAccepted(int target, int value) {
     // Numbers and texts: constants, flags, string flags, external flags,
     // "AskChoice", solve, call, integer, arithmetic, string, concatenation,
     // slices, "AskChoice Keep", attribute read, list index, list count.
-    case 1: case 2: case 3: case 5: case 6: case 24: case 25: case 27: case 30: case 31: case 32:
-    case 33: case 34: case 35: case 36: case 48: case 53: case 58: case 64: case 85: case 93: case 95:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 24:
+    case 25:
+    case 27:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 48:
+    case 53:
+    case 58:
+    case 64:
+    case 85:
+    case 93:
+    case 95:
       switch (target) {
-        case 3: case 5: case 6: case 93: case 48: case 53: case 61: case 74:
-          return true;
-        default:
-          return false;
+        case 3:
+        case 5:
+        case 6:
+        case 93:
+        case 48:
+        case 53:
+        case 61:
+        case 74: return true;
+        default: return false;
       }
     case NodeKind::Object:
       return target == NodeKind::Object || target == NodeKind::ListDcl || target == NodeKind::ObjectRef;
-    case NodeKind::ListDcl:
-      return false;
+    case NodeKind::ListDcl: return false;
     case NodeKind::Ref:
       // A reference goes into an object reference: LOCAL OBJECT REF r = REF t.
       return target == NodeKind::ObjectRef;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -210,10 +233,8 @@ void IdentifyPass::checkReference(const CNode& reference, CTreeItem* target) {
     case NodeKind::Flag:
     case NodeKind::StringFlag:
     case NodeKind::Object:
-    case NodeKind::ListDcl:
-      return;
-    default:
-      break;
+    case NodeKind::ListDcl: return;
+    default: break;
   }
   if (!firstReport(reference)) return;
   const std::string targetName = nameForMessage(target);
@@ -237,8 +258,7 @@ void IdentifyPass::checkCall(const CNode& call, CNode* callee, CSequence* argume
   // tree's identification checks the call again.
   if (isCallable(callee->kind) || attributeMode || isImplicit(callee) || !firstReport(call)) return;
   const std::string calleeName = nameForMessage(callee);
-  tree.diagnostics().reportFormatAt(call.position(), Severity::Error, kNotCallable,
-                                    {callee->displayName, calleeName});
+  tree.diagnostics().reportFormatAt(call.position(), Severity::Error, kNotCallable, {callee->displayName, calleeName});
 }
 
 void IdentifyPass::checkMethod(const CNode& statement, CTreeItem* function) {
@@ -283,20 +303,15 @@ std::string nameForMessage(const CTreeItem* item) {
   if (!node) return displayNameOf(item);
   if (const char* name = declarationNameOf(*node); name && *name) return name;
   switch (node->kind) {
-    case NodeKind::Slice:
-      return nameForMessage(static_cast<const CSlice*>(node)->array) + "[]";
-    case NodeKind::StringSlice:
-      return nameForMessage(static_cast<const CStringSlice*>(node)->array) + "[]";
-    case NodeKind::Integ:
-      return std::to_string(static_cast<const CInteg*>(node)->value);
-    case NodeKind::String:
-      return "\"" + std::string(static_cast<const CString*>(node)->text) + "\"";
+    case NodeKind::Slice: return nameForMessage(static_cast<const CSlice*>(node)->array) + "[]";
+    case NodeKind::StringSlice: return nameForMessage(static_cast<const CStringSlice*>(node)->array) + "[]";
+    case NodeKind::Integ: return std::to_string(static_cast<const CInteg*>(node)->value);
+    case NodeKind::String: return "\"" + std::string(static_cast<const CString*>(node)->text) + "\"";
     case NodeKind::GetAttribute: {
       const auto* read = static_cast<const CGetAttribute*>(node);
       return nameForMessage(read->object) + "." + read->attribute;
     }
-    default:
-      return node->displayName;
+    default: return node->displayName;
   }
 }
 

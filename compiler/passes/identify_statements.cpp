@@ -24,9 +24,7 @@ int kindOf(const CTreeItem* item) {
   return node ? node->kind : static_cast<int>(NodeKind::None);
 }
 
-bool isBlock(const CNode& target) {
-  return target.kind == NodeKind::Conversation || target.kind == NodeKind::Phrase;
-}
+bool isBlock(const CNode& target) { return target.kind == NodeKind::Conversation || target.kind == NodeKind::Phrase; }
 
 // The declaration of declarations named like the identifier member, or null.
 CNode* findMember(CSequence* declarations, CTreeItem* member) {

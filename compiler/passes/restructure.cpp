@@ -26,10 +26,8 @@ bool isMovedDeclaration(std::int16_t kind) {
     case NodeKind::ExternFlagArray:
     case NodeKind::ListDcl:
     case NodeKind::ExtStringFlag:
-    case NodeKind::ExternStringFlagArray:
-      return true;
-    default:
-      return false;
+    case NodeKind::ExternStringFlagArray: return true;
+    default: return false;
   }
 }
 
@@ -94,8 +92,7 @@ class Restructurer {
         if (sections_.insert(&section).second) section.body = walk(section.body, section.movedDeclarations);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 

@@ -141,8 +141,7 @@ CTreeItem* evaluate(SimplifyPass& pass, CTreeItem* item) {
       CTreeItem* found = pass.tree.findDeclaration(static_cast<CIdent*>(node)->name, pass.tree.ActiveRoom);
       return asInteger(found) ? found : item;
     }
-    default:
-      return item;  // an integer, or nothing to evaluate
+    default: return item;  // an integer, or nothing to evaluate
   }
 }
 

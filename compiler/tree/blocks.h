@@ -34,7 +34,7 @@ class CSection : public CNamedNode {
   CSequence* check;
   CSequence* body;
   CSequence* movedDeclarations = nullptr;  // filled by restructuring
-  std::int32_t roomScope = 0;              // the room's scope for the section of a room
+  std::int32_t roomScope = 0;  // the room's scope for the section of a room
 };
 
 class CIf : public CNode {
@@ -72,7 +72,7 @@ class CFor : public CNode {
        CSequence* body);
   VARN_TREE_OPERATIONS
 
-  CNode* variable;          // optional
+  CNode* variable;  // optional
   CTreeItem* initialValue;  // optional
   CTreeItem* condition;
   CSequence* step;

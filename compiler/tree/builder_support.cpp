@@ -112,14 +112,10 @@ CNode* arrayElement(TreeContext& ctx, std::string_view name, CTreeItem* index) {
 
 CNode* arithmetic(TreeContext& ctx, int operatorToken, CTreeItem* left, CTreeItem* right) {
   switch (operatorToken) {
-    case kTokenMinus:
-      return ctx.make<CSub>(left, right);
-    case kTokenStar:
-      return ctx.make<CMul>(left, right);
-    case kTokenSlash:
-      return ctx.make<CDiv>(left, right);
-    default:
-      return ctx.make<CAdd>(left, right);
+    case kTokenMinus: return ctx.make<CSub>(left, right);
+    case kTokenStar: return ctx.make<CMul>(left, right);
+    case kTokenSlash: return ctx.make<CDiv>(left, right);
+    default: return ctx.make<CAdd>(left, right);
   }
 }
 

@@ -167,21 +167,14 @@ FlagForm flagFormOf(RuleItems& rule) {
   for (int i = 1; i <= rule.count() && form.nameIndex == 0; ++i) {
     switch (rule.kind(i)) {
       case kTokenExtern:
-      case kTokenExternal:
-        form.external = true;
-        break;
-      case kTokenString:
-        form.string = true;
-        break;
-      case kTokenFlag:
-        form.nameIndex = i + 1;
-        break;
+      case kTokenExternal: form.external = true; break;
+      case kTokenString: form.string = true; break;
+      case kTokenFlag: form.nameIndex = i + 1; break;
       case kTokenList:
         form.list = true;
         form.nameIndex = i + 1;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   form.array = findItem(rule, kTokenArray) != 0;

@@ -163,13 +163,10 @@ CExtFlag::CExtFlag(TreeContext& ctx, std::string_view declaredName, std::optiona
 const char* CExtFlag::definitionName(TreeContext& ctx) { return fillDefinitionName(ctx, *this); }
 
 CExtStringFlag::CExtStringFlag(TreeContext& ctx, std::string_view declaredName,
-                               std::optional<std::string_view> getterText,
-                               std::optional<std::string_view> setterText,
+                               std::optional<std::string_view> getterText, std::optional<std::string_view> setterText,
                                std::optional<std::string_view> includeFile, CTreeItem* readingCall,
                                CTreeItem* writingCall)
-    : CNamedNode(ctx, NodeKind::ExtStringFlag, declaredName),
-      getCall(readingCall),
-      setCall(writingCall) {
+    : CNamedNode(ctx, NodeKind::ExtStringFlag, declaredName), getCall(readingCall), setCall(writingCall) {
   id = ctx.numberDeclaration(this->name, NumberingSpace::ExtStringFlag, 1);
   setExternalTexts(ctx, *this, getterText, setterText, includeFile);
 }

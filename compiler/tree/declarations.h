@@ -119,8 +119,7 @@ class CExternFlagArray : public CNamedNode {
 
 class CExternStringFlagArray : public CNamedNode {
  public:
-  CExternStringFlagArray(TreeContext& ctx, std::string_view name, std::int16_t lowerBound,
-                         std::int16_t upperBound);
+  CExternStringFlagArray(TreeContext& ctx, std::string_view name, std::int16_t lowerBound, std::int16_t upperBound);
   VARN_TREE_OPERATIONS
   const char* definitionName(TreeContext& ctx);
 
@@ -137,14 +136,14 @@ class CExternStringFlagArray : public CNamedNode {
 class CExtFlag : public CNamedNode {
  public:
   CExtFlag(TreeContext& ctx, std::string_view name, std::optional<std::string_view> getText,
-           std::optional<std::string_view> setText, std::optional<std::string_view> includeText,
-           CTreeItem* getCall, CTreeItem* setCall);
+           std::optional<std::string_view> setText, std::optional<std::string_view> includeText, CTreeItem* getCall,
+           CTreeItem* setCall);
   VARN_TREE_OPERATIONS
   const char* definitionName(TreeContext& ctx);
 
   std::int16_t id;
-  const char* getText;      // arena-owned, never null
-  const char* setText;      // arena-owned, may be null
+  const char* getText;  // arena-owned, never null
+  const char* setText;  // arena-owned, may be null
   const char* includeText;  // arena-owned, may be null
   CTreeItem* getCall;
   CTreeItem* setCall;
@@ -182,15 +181,14 @@ class CUserFunc : public CNamedNode {
 
 class CConversation : public CNamedNode {
  public:
-  CConversation(TreeContext& ctx, std::string_view name, CSequence* check, CSequence* body,
-                CSequence* declarations);
+  CConversation(TreeContext& ctx, std::string_view name, CSequence* check, CSequence* body, CSequence* declarations);
   VARN_TREE_OPERATIONS
 
-  CSequence* check;         // the check condition; empty if none
+  CSequence* check;  // the check condition; empty if none
   CSequence* body;
   CSequence* declarations;  // internal declarations
   std::int16_t id;
-  LocalLists locals;        // newest first
+  LocalLists locals;  // newest first
 };
 
 // A phrase or a choice. Inside an object its key is "object::name", kept in

@@ -16,28 +16,20 @@ bool isComparison(int kind) {
     case kTokenGreater:
     case kTokenGreaterEqual:
     case kTokenLess:
-    case kTokenLessEqual:
-      return true;
-    default:
-      return false;
+    case kTokenLessEqual: return true;
+    default: return false;
   }
 }
 
 // left op right for a comparison operator token.
 CNode* comparison(TreeContext& ctx, int operatorToken, CTreeItem* left, CTreeItem* right) {
   switch (operatorToken) {
-    case kTokenNotEqual:
-      return ctx.make<CNot>(ctx.make<CEqual>(left, right));
-    case kTokenGreater:
-      return ctx.make<CGreater>(left, right);
-    case kTokenGreaterEqual:
-      return ctx.make<CNot>(ctx.make<CLess>(left, right));
-    case kTokenLess:
-      return ctx.make<CLess>(left, right);
-    case kTokenLessEqual:
-      return ctx.make<CNot>(ctx.make<CGreater>(left, right));
-    default:
-      return ctx.make<CEqual>(left, right);
+    case kTokenNotEqual: return ctx.make<CNot>(ctx.make<CEqual>(left, right));
+    case kTokenGreater: return ctx.make<CGreater>(left, right);
+    case kTokenGreaterEqual: return ctx.make<CNot>(ctx.make<CLess>(left, right));
+    case kTokenLess: return ctx.make<CLess>(left, right);
+    case kTokenLessEqual: return ctx.make<CNot>(ctx.make<CGreater>(left, right));
+    default: return ctx.make<CEqual>(left, right);
   }
 }
 
@@ -69,12 +61,9 @@ CTreeItem* stringValue(TreeContext& ctx, const RuleItems& rule) {
 // The test type an IS condition's type word stands for.
 std::int32_t testTypeOf(int typeWord) {
   switch (typeWord) {
-    case kTokenString:
-      return 5;
-    case kTokenObject:
-      return 61;
-    case kTokenList:
-      return 74;
+    case kTokenString: return 5;
+    case kTokenObject: return 61;
+    case kTokenList: return 74;
     default:  // INT, FLAG
       return 3;
   }
@@ -177,15 +166,12 @@ void TreeBuilder::roomSelector(RuleItems& rule) {
 void TreeBuilder::roomCondition(RuleItems& rule) {
   if (buildingStopped(tree_)) return clearResult(rule);
   switch (rule.kind(1)) {
-    case kTokenLeftParen:
-      return setResult(rule, itemNode(rule, 2));
+    case kTokenLeftParen: return setResult(rule, itemNode(rule, 2));
     case kTokenNot:
       // No opening position here, unlike NOT in a condition.
       return setResult(rule, tree_.make<CNot>(itemNode(rule, 2)));
-    case kSymbolRoomCondition:
-      return setResult(rule, junction(tree_, rule));
-    default:
-      break;
+    case kSymbolRoomCondition: return setResult(rule, junction(tree_, rule));
+    default: break;
   }
   // The bare name is an attribute of the room being tested.
   CNode* attribute = tree_.make<CSpecialIdent>(itemText(rule, 1));
@@ -212,29 +198,23 @@ void TreeBuilder::condition(RuleItems& rule) {
   }
   if (buildingStopped(tree_)) return clearResult(rule);
   switch (rule.kind(1)) {
-    case kTokenLeftParen:
-      return setResult(rule, itemNode(rule, 2));
-    case kTokenTrue:
-      return setResult(rule, tree_.makePlainNode(NodeKind::True));
-    case kTokenFalse:
-      return setResult(rule, tree_.makePlainNode(NodeKind::False));
+    case kTokenLeftParen: return setResult(rule, itemNode(rule, 2));
+    case kTokenTrue: return setResult(rule, tree_.makePlainNode(NodeKind::True));
+    case kTokenFalse: return setResult(rule, tree_.makePlainNode(NodeKind::False));
     case kTokenNot: {
       CNode* node = tree_.make<CNot>(itemNode(rule, 2));
       node->setOpenPosition(tree_, kTokenNot);
       return setResult(rule, node);
     }
-    case kTokenIs:
-      return setResult(rule, tree_.make<CIs>(itemNode(rule, 2), rule.result().code));
+    case kTokenIs: return setResult(rule, tree_.make<CIs>(itemNode(rule, 2), rule.result().code));
     case kTokenHas: {
       const DottedNames object = readDottedNames(rule, 2);
       CNode* node = tree_.make<CHasAttribute>(fullPath(tree_, object.names), itemText(rule, rule.count()));
       node->setOpenPosition(tree_, kTokenHas);
       return setResult(rule, node);
     }
-    case kSymbolCondition:
-      return setResult(rule, junction(tree_, rule));
-    default:
-      break;
+    case kSymbolCondition: return setResult(rule, junction(tree_, rule));
+    default: break;
   }
   // value or expression, then a comparison or [NOT] IN
   if (isComparison(rule.kind(2))) {

@@ -49,10 +49,18 @@ CSpecialIdent::CSpecialIdent(TreeContext& ctx, std::string_view declaredName)
 
 CInteg::CInteg(TreeContext& ctx, std::int32_t number) : CNode(ctx, NodeKind::Integ), value(number) {}
 
-CMul::CMul(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Mul), left(a), right(b) { nestOver(ctx, {a, b}); }
-CDiv::CDiv(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Div), left(a), right(b) { nestOver(ctx, {a, b}); }
-CAdd::CAdd(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Add), left(a), right(b) { nestOver(ctx, {a, b}); }
-CSub::CSub(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Sub), left(a), right(b) { nestOver(ctx, {a, b}); }
+CMul::CMul(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Mul), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
+CDiv::CDiv(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Div), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
+CAdd::CAdd(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Add), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
+CSub::CSub(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Sub), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
 
 CString::CString(TreeContext& ctx, std::string_view literal, bool decode) : CNode(ctx, NodeKind::String) {
   std::string decoded;
@@ -69,31 +77,55 @@ CString::CString(TreeContext& ctx, std::string_view literal, bool decode) : CNod
   stringId = ctx.findStringNumber(textView());
 }
 
-CConcat::CConcat(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Concat), left(a), right(b) { nestOver(ctx, {a, b}); }
-CAnd::CAnd(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::And), left(a), right(b) { nestOver(ctx, {a, b}); }
-COr::COr(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Or), left(a), right(b) { nestOver(ctx, {a, b}); }
-CNot::CNot(TreeContext& ctx, CTreeItem* negated) : CNode(ctx, NodeKind::Not), operand(negated) { nestOver(ctx, {negated}); }
-CEqual::CEqual(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Equal), left(a), right(b) { nestOver(ctx, {a, b}); }
-CGreater::CGreater(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Greater), left(a), right(b) { nestOver(ctx, {a, b}); }
-CLess::CLess(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Less), left(a), right(b) { nestOver(ctx, {a, b}); }
+CConcat::CConcat(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Concat), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
+CAnd::CAnd(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::And), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
+COr::COr(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Or), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
+CNot::CNot(TreeContext& ctx, CTreeItem* negated) : CNode(ctx, NodeKind::Not), operand(negated) {
+  nestOver(ctx, {negated});
+}
+CEqual::CEqual(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Equal), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
+CGreater::CGreater(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Greater), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
+CLess::CLess(TreeContext& ctx, CTreeItem* a, CTreeItem* b) : CNode(ctx, NodeKind::Less), left(a), right(b) {
+  nestOver(ctx, {a, b});
+}
 
 CIn::CIn(TreeContext& ctx, CTreeItem* tested, CSequence* values)
-    : CNode(ctx, NodeKind::In), value(tested), set(values) { nestOver(ctx, {tested, values}); }
+    : CNode(ctx, NodeKind::In), value(tested), set(values) {
+  nestOver(ctx, {tested, values});
+}
 
 CRange::CRange(TreeContext& ctx, CTreeItem* lower, CTreeItem* upper)
-    : CNode(ctx, NodeKind::Range), low(lower), high(upper) { nestOver(ctx, {lower, upper}); }
+    : CNode(ctx, NodeKind::Range), low(lower), high(upper) {
+  nestOver(ctx, {lower, upper});
+}
 
 CSlice::CSlice(TreeContext& ctx, CNode* declaration, CTreeItem* element)
-    : CNode(ctx, NodeKind::Slice), array(declaration), index(element) { nestOver(ctx, {element}); }
+    : CNode(ctx, NodeKind::Slice), array(declaration), index(element) {
+  nestOver(ctx, {element});
+}
 
 CStringSlice::CStringSlice(TreeContext& ctx, CNode* declaration, CTreeItem* element)
-    : CNode(ctx, NodeKind::StringSlice), array(declaration), index(element) { nestOver(ctx, {element}); }
+    : CNode(ctx, NodeKind::StringSlice), array(declaration), index(element) {
+  nestOver(ctx, {element});
+}
 
 CEvent::CEvent(TreeContext& ctx, std::string_view eventName) : CNode(ctx, NodeKind::Event), expression(nullptr) {
   name = storeText(ctx, eventName, kLongNameSize, "Event name").data();
 }
 
-CEvent::CEvent(TreeContext& ctx, CTreeItem* computed) : CNode(ctx, NodeKind::Event), name(""), expression(computed) { nestOver(ctx, {computed}); }
+CEvent::CEvent(TreeContext& ctx, CTreeItem* computed) : CNode(ctx, NodeKind::Event), name(""), expression(computed) {
+  nestOver(ctx, {computed});
+}
 
 CGetAttribute::CGetAttribute(TreeContext& ctx, CTreeItem* target, std::string_view attributeName)
     : CNode(ctx, NodeKind::GetAttribute), object(target) {
@@ -107,10 +139,14 @@ CHasAttribute::CHasAttribute(TreeContext& ctx, CTreeItem* target, std::string_vi
   attribute = storeText(ctx, attributeName, kNameSize, "Attribute name").data();
 }
 
-CRef::CRef(TreeContext& ctx, CTreeItem* referenced) : CNode(ctx, NodeKind::Ref), target(referenced) { nestOver(ctx, {referenced}); }
+CRef::CRef(TreeContext& ctx, CTreeItem* referenced) : CNode(ctx, NodeKind::Ref), target(referenced) {
+  nestOver(ctx, {referenced});
+}
 
 CIs::CIs(TreeContext& ctx, CTreeItem* tested, std::int32_t type)
-    : CNode(ctx, NodeKind::Is), operand(tested), testType(type) { nestOver(ctx, {tested}); }
+    : CNode(ctx, NodeKind::Is), operand(tested), testType(type) {
+  nestOver(ctx, {tested});
+}
 
 CRoomGetAttribute::CRoomGetAttribute(TreeContext& ctx, CTreeItem* selector, std::string_view attributeName)
     : CNode(ctx, NodeKind::RoomGetAttribute), room(selector) {
@@ -119,6 +155,8 @@ CRoomGetAttribute::CRoomGetAttribute(TreeContext& ctx, CTreeItem* selector, std:
 }
 
 CEvaluateRoomName::CEvaluateRoomName(TreeContext& ctx, CTreeItem* value)
-    : CNode(ctx, NodeKind::EvaluateRoomName), operand(value) { nestOver(ctx, {value}); }
+    : CNode(ctx, NodeKind::EvaluateRoomName), operand(value) {
+  nestOver(ctx, {value});
+}
 
 }  // namespace varn

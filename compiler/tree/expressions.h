@@ -94,7 +94,7 @@ class CString : public CNode {
   char* text;  // arena-owned; generation writes a scrambled copy and leaves it as it is
   std::int16_t length;
   std::uint8_t scrambled = 0;  // set once generation has scrambled `text`
-  std::int32_t stringId;       // the text's number in the string table, or -1
+  std::int32_t stringId;  // the text's number in the string table, or -1
 };
 
 // The decoding CString applies with decode set, to the text between the quotes.

@@ -59,18 +59,10 @@ void TreeBuilder::listDelete(RuleItems& rule) {
   const int form = target.keyword + 1;
   std::int32_t deleteMode = 0;
   switch (rule.kind(form)) {
-    case kTokenLast:
-      deleteMode = 1;
-      break;
-    case kTokenAt:
-      deleteMode = 2;
-      break;
-    case kTokenAll:
-      deleteMode = 3;
-      break;
-    case kTokenOne:
-      deleteMode = 4;
-      break;
+    case kTokenLast: deleteMode = 1; break;
+    case kTokenAt: deleteMode = 2; break;
+    case kTokenAll: deleteMode = 3; break;
+    case kTokenOne: deleteMode = 4; break;
     default:  // HEAD
       break;
   }

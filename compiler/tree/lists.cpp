@@ -7,17 +7,12 @@ namespace varn {
 
 CListReplace::CListReplace(TreeContext& ctx, CTreeItem* listPath, CTreeItem* oldElement, CTreeItem* newElement,
                            std::int32_t replaceAll)
-    : CNode(ctx, NodeKind::ListReplace),
-      list(listPath),
-      oldItem(oldElement),
-      newItem(newElement),
-      all(replaceAll) {}
+    : CNode(ctx, NodeKind::ListReplace), list(listPath), oldItem(oldElement), newItem(newElement), all(replaceAll) {}
 
 CListIter::CListIter(TreeContext& ctx, CTreeItem* listPath, CTreeItem* call, std::int32_t mode)
     : CNode(ctx, NodeKind::ListIter), list(listPath), callee(call), iterMode(mode) {}
 
-CListRewind::CListRewind(TreeContext& ctx, CTreeItem* listPath)
-    : CNode(ctx, NodeKind::ListRewind), list(listPath) {}
+CListRewind::CListRewind(TreeContext& ctx, CTreeItem* listPath) : CNode(ctx, NodeKind::ListRewind), list(listPath) {}
 
 CListSet::CListSet(TreeContext& ctx, CTreeItem* listPath, CTreeItem* value, CTreeItem* at)
     : CNode(ctx, NodeKind::ListSet), list(listPath), element(value), position(at) {}
@@ -31,13 +26,16 @@ CListDelete::CListDelete(TreeContext& ctx, CTreeItem* listPath, CTreeItem* what,
 CListEnd::CListEnd(TreeContext& ctx, CTreeItem* listPath) : CNode(ctx, NodeKind::ListEnd), list(listPath) {}
 
 CListGet::CListGet(TreeContext& ctx, CTreeItem* listPath, CTreeItem* at)
-    : CNode(ctx, NodeKind::ListGet), list(listPath), position(at) { nestOver(ctx, {at}); }
+    : CNode(ctx, NodeKind::ListGet), list(listPath), position(at) {
+  nestOver(ctx, {at});
+}
 
 CListGetIndex::CListGetIndex(TreeContext& ctx, CTreeItem* listPath, CTreeItem* value)
-    : CNode(ctx, NodeKind::ListGetIndex), list(listPath), element(value) { nestOver(ctx, {value}); }
+    : CNode(ctx, NodeKind::ListGetIndex), list(listPath), element(value) {
+  nestOver(ctx, {value});
+}
 
-CListGetNext::CListGetNext(TreeContext& ctx, CTreeItem* listPath)
-    : CNode(ctx, NodeKind::ListGetNext), list(listPath) {}
+CListGetNext::CListGetNext(TreeContext& ctx, CTreeItem* listPath) : CNode(ctx, NodeKind::ListGetNext), list(listPath) {}
 
 CListCheckNext::CListCheckNext(TreeContext& ctx, CTreeItem* listPath)
     : CNode(ctx, NodeKind::ListCheckNext), list(listPath) {}
@@ -45,7 +43,6 @@ CListCheckNext::CListCheckNext(TreeContext& ctx, CTreeItem* listPath)
 CListGetCount::CListGetCount(TreeContext& ctx, CTreeItem* listPath)
     : CNode(ctx, NodeKind::ListGetCount), list(listPath) {}
 
-CListClear::CListClear(TreeContext& ctx, CTreeItem* listPath)
-    : CNode(ctx, NodeKind::ListClear), list(listPath) {}
+CListClear::CListClear(TreeContext& ctx, CTreeItem* listPath) : CNode(ctx, NodeKind::ListClear), list(listPath) {}
 
 }  // namespace varn

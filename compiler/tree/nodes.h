@@ -20,9 +20,9 @@ class NodeArena;
 class TreeContext;
 
 // The state of each pass; every pass hands its own to the items it visits.
-class TraceWriter;    // the trace file
-class IdentifyPass;   // name resolution and type checks
-class SimplifyPass;   // constant folding
+class TraceWriter;  // the trace file
+class IdentifyPass;  // name resolution and type checks
+class SimplifyPass;  // constant folding
 class CodeGenerator;  // the compiled files
 
 // A node or a sequence. Items are owned by the compilation's arena and never
@@ -50,7 +50,7 @@ class CTreeItem {
 };
 
 // The four operations, declared in every class that overrides them.
-#define VARN_TREE_OPERATIONS                                      \
+#define VARN_TREE_OPERATIONS                                     \
   void print(TraceWriter& trace, std::uint16_t indent) override; \
   CTreeItem* identify(IdentifyPass& pass) override;              \
   CTreeItem* simplify(SimplifyPass& pass) override;              \
@@ -110,7 +110,7 @@ class CNode : public CTreeItem {
   std::uint8_t fileIndex;
   std::uint8_t openFileIndex;
   std::uint8_t visited = 0;  // set by the first identification of a phrase
-  std::uint8_t listed = 0;   // set once the node is on a declaration list
+  std::uint8_t listed = 0;  // set once the node is on a declaration list
   // Expression nesting: 1, or one more than the deepest operand for the
   // nodes built over operands (see nestOver). Fits in the record's padding.
   std::uint16_t depth = 1;

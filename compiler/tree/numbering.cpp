@@ -51,10 +51,8 @@ int counterBits(Counter counter) {
     case Counter::NextUserFunc:
     case Counter::NextAutoConst:
     case Counter::NextEvent:
-    case Counter::NextSolve:
-      return 16;
-    default:
-      return 32;
+    case Counter::NextSolve: return 16;
+    default: return 32;
   }
 }
 
@@ -64,13 +62,11 @@ std::optional<Counter> counterOfSpace(int space) {
     case NumberingSpace::Flag:
     case NumberingSpace::FlagArray:
     case NumberingSpace::ExtFlag:
-    case NumberingSpace::ExternFlagArray:
-      return Counter::NextFlag;
+    case NumberingSpace::ExternFlagArray: return Counter::NextFlag;
     case NumberingSpace::StringFlag:
     case NumberingSpace::StringFlagArray:
     case NumberingSpace::ExtStringFlag:
-    case NumberingSpace::ExternStringFlagArray:
-      return Counter::NextStringFlag;
+    case NumberingSpace::ExternStringFlagArray: return Counter::NextStringFlag;
     case NumberingSpace::UserFunc: return Counter::NextUserFunc;
     case NumberingSpace::Conversation: return Counter::NextConversation;
     case NumberingSpace::Phrase: return Counter::NextPhrase;

@@ -27,7 +27,7 @@ enum : std::int16_t {
   ExternFlagArray = 73,
   List = 74,
   RoomNumber = 91,  // the room number of a list that has a room section
-  RoomScope = 92,   // keyed under room -2: one scope per room name
+  RoomScope = 92,  // keyed under room -2: one scope per room name
   ExtStringFlag = 93,
   ExternStringFlagArray = 94,
   ObjectRef = 101,
@@ -60,15 +60,15 @@ struct NumberingCounters {
   std::int32_t NextObject = 0;
   std::int32_t NextObjectRef = 0;
   std::int32_t NextList = 0;
-  std::int32_t NextRoomNumber = 0;     // 16 bits
-  std::int32_t NextConversation = 1;   // 16 bits
-  std::int32_t NextPhrase = 1;         // 16 bits
-  std::int32_t NextUserFunc = 1;       // 16 bits
-  std::int32_t NextAutoConst = -11111; // 16 bits; auto-numbered constants are -11111, -11110, ...
+  std::int32_t NextRoomNumber = 0;  // 16 bits
+  std::int32_t NextConversation = 1;  // 16 bits
+  std::int32_t NextPhrase = 1;  // 16 bits
+  std::int32_t NextUserFunc = 1;  // 16 bits
+  std::int32_t NextAutoConst = -11111;  // 16 bits; auto-numbered constants are -11111, -11110, ...
   std::int32_t NextRoomScope = 1;
-  std::int32_t NextString = 0;         // persisted in "strhash.cm"
-  std::int32_t NextEvent = 1;          // 16 bits, not persisted
-  std::int32_t NextSolve = 0;          // 16 bits, not persisted
+  std::int32_t NextString = 0;  // persisted in "strhash.cm"
+  std::int32_t NextEvent = 1;  // 16 bits, not persisted
+  std::int32_t NextSolve = 0;  // 16 bits, not persisted
 
   std::int32_t& operator[](Counter counter);
 };

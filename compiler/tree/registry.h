@@ -37,11 +37,11 @@ struct LocalLists {
 struct DeclarationRegistry {
   DeclCell* Consts = nullptr;
   DeclCell* StringConsts = nullptr;
-  DeclCell* Flags = nullptr;             // flags and external flags
-  DeclCell* StringFlags = nullptr;       // string flags and external string flags
-  DeclCell* FlagArrays = nullptr;        // flag arrays and external flag arrays
+  DeclCell* Flags = nullptr;  // flags and external flags
+  DeclCell* StringFlags = nullptr;  // string flags and external string flags
+  DeclCell* FlagArrays = nullptr;  // flag arrays and external flag arrays
   DeclCell* StringFlagArrays = nullptr;  // string flag arrays and external string flag arrays
-  DeclCell* Lists = nullptr;             // lists, the list of every room included
+  DeclCell* Lists = nullptr;  // lists, the list of every room included
   DeclCell* Objects = nullptr;
   DeclCell* ObjectRefs = nullptr;
   DeclCell* Phrases = nullptr;  // phrases and choices

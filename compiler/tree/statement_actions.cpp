@@ -5,8 +5,8 @@
 // kinds and sets the rule's result; once an error has been reported a hook
 // builds nothing and yields null.
 #include "compiler/frontend/token_codes.h"
-#include "compiler/tree/builder_support.h"
 #include "compiler/passes/identify_pass.h"
+#include "compiler/tree/builder_support.h"
 #include "compiler/tree/tree_builder.h"
 
 namespace varn {
@@ -31,11 +31,11 @@ CSequence* readArguments(TreeContext& ctx, const RuleItems& rule, int open) {
 // The target of an assignment, increment or decrement (its first items).
 struct Target {
   enum class Form { Name, Element, Path, Room } form;
-  DottedNames path;                // Name: one name; Element: the array; Path: all names
-  CTreeItem* index = nullptr;      // Element
-  CTreeItem* selector = nullptr;   // Room
+  DottedNames path;  // Name: one name; Element: the array; Path: all names
+  CTreeItem* index = nullptr;  // Element
+  CTreeItem* selector = nullptr;  // Room
   std::string_view roomAttribute;  // Room: the name after "."
-  int next = 0;                    // the first item after the target
+  int next = 0;  // the first item after the target
 };
 
 Target readTarget(const RuleItems& rule) {
@@ -93,16 +93,14 @@ CNode* updateTarget(TreeContext& ctx, const Target& target, int operatorToken, C
 // target = value
 CNode* assignTarget(TreeContext& ctx, const Target& target, CTreeItem* value) {
   switch (target.form) {
-    case Target::Form::Name:
-      return ctx.make<CAssing>(ctx.make<CIdent>(target.path.names.front()), value);
+    case Target::Form::Name: return ctx.make<CAssing>(ctx.make<CIdent>(target.path.names.front()), value);
     case Target::Form::Element:
       return ctx.make<CAssing>(arrayElement(ctx, target.path.names.front(), target.index), value);
     case Target::Form::Path: {
       const ObjectPath path = objectPath(ctx, target.path.names);
       return ctx.make<CSetAttribute>(path.object, value, path.last);
     }
-    case Target::Form::Room:
-      return ctx.make<CRoomSetAttribute>(target.selector, target.roomAttribute, value);
+    case Target::Form::Room: return ctx.make<CRoomSetAttribute>(target.selector, target.roomAttribute, value);
   }
   return nullptr;
 }
@@ -124,23 +122,16 @@ int plainStatementKind(const RuleItems& rule) {
   const bool second = rule.count() >= 2;
   switch (rule.kind(1)) {
     case kTokenAskch:
-    case kTokenAskchoice:
-      return second ? NodeKind::AskChoiceKeep : NodeKind::AskChoice;
-    case kTokenWait:
-      return second ? NodeKind::WaitKeep : NodeKind::Wait;
+    case kTokenAskchoice: return second ? NodeKind::AskChoiceKeep : NodeKind::AskChoice;
+    case kTokenWait: return second ? NodeKind::WaitKeep : NodeKind::Wait;
     case kTokenStop:
       // STOP CHAT, or STOP CHAT IMM / IMMED / IMMEDIATELY
       return rule.count() >= 3 ? NodeKind::EndChat : NodeKind::LazyEndChat;
-    case kTokenClear:
-      return itemIs(rule, 2, kTokenPhrase) ? NodeKind::ClearPhrase : NodeKind::ClearChinfo;
-    case kTokenNext:
-      return NodeKind::Next;
-    case kTokenRepeat:
-      return NodeKind::Repeat;
-    case kTokenExit:
-      return NodeKind::Exit;
-    default:
-      return -1;
+    case kTokenClear: return itemIs(rule, 2, kTokenPhrase) ? NodeKind::ClearPhrase : NodeKind::ClearChinfo;
+    case kTokenNext: return NodeKind::Next;
+    case kTokenRepeat: return NodeKind::Repeat;
+    case kTokenExit: return NodeKind::Exit;
+    default: return -1;
   }
 }
 
@@ -161,16 +152,13 @@ void TreeBuilder::statement(RuleItems& rule) {
     return setResult(rule, tree_.makePlainNode(static_cast<std::int16_t>(plain)));
   }
   switch (rule.kind(1)) {
-    case kTokenReturn:
-      return setResult(rule, openedAt(tree_, tree_.make<CReturn>(itemNode(rule, 2)), kTokenReturn));
-    case kTokenPrint:
-      return setResult(rule, openedAt(tree_, tree_.make<CPrintPhrase>(itemNode(rule, 3)), kTokenPrint));
+    case kTokenReturn: return setResult(rule, openedAt(tree_, tree_.make<CReturn>(itemNode(rule, 2)), kTokenReturn));
+    case kTokenPrint: return setResult(rule, openedAt(tree_, tree_.make<CPrintPhrase>(itemNode(rule, 3)), kTokenPrint));
     case kTokenChinfo:
       return setResult(rule, openedAt(tree_, tree_.make<CChoiceInfo>(itemNode(rule, 3)), kTokenChinfo));
     case kTokenUserch:
       return setResult(rule, openedAt(tree_, tree_.make<CUserCh>(itemNode(rule, 3), itemNode(rule, 5)), kTokenUserch));
-    default:
-      return clearResult(rule);
+    default: return clearResult(rule);
   }
 }
 
@@ -251,23 +239,12 @@ void TreeBuilder::onEvent(RuleItems& rule) {
   CTreeItem* index = nullptr;
   for (int i = 5; i <= rule.count(); ++i) {
     switch (rule.kind(i)) {
-      case kTokenAlways:
-        always = true;
-        break;
-      case kTokenLazy:
-        lazy = true;
-        break;
-      case kTokenOnce:
-        once = true;
-        break;
-      case kTokenTill:
-        count = numberValue(tree_, itemText(rule, i + 1));
-        break;
-      case kTokenIndex:
-        index = itemNode(rule, i + 2);
-        break;
-      default:
-        break;
+      case kTokenAlways: always = true; break;
+      case kTokenLazy: lazy = true; break;
+      case kTokenOnce: once = true; break;
+      case kTokenTill: count = numberValue(tree_, itemText(rule, i + 1)); break;
+      case kTokenIndex: index = itemNode(rule, i + 2); break;
+      default: break;
     }
   }
   CNode* node = tree_.make<COnEvent>(itemNode(rule, 3), itemNode(rule, 4), once, always, lazy, count, index);
@@ -298,12 +275,9 @@ void TreeBuilder::simpleStatement(RuleItems& rule) {
     case kTokenDisable:
       return setResult(rule,
                        openedAt(tree_, tree_.make<CDisable>(tree_.make<CIdent>(itemText(rule, 2))), kTokenDisable));
-    case kTokenClear:
-      return setResult(rule, tree_.make<CClearEvent>(itemNode(rule, 3)));
-    case kTokenEnter:
-      return setResult(rule, openedAt(tree_, tree_.make<CEnterRoom>(itemText(rule, 2)), kTokenEnter));
-    default:
-      break;
+    case kTokenClear: return setResult(rule, tree_.make<CClearEvent>(itemNode(rule, 3)));
+    case kTokenEnter: return setResult(rule, openedAt(tree_, tree_.make<CEnterRoom>(itemText(rule, 2)), kTokenEnter));
+    default: break;
   }
   // list-name CLEAR, list-name REWIND
   const DottedNames list = readDottedNames(rule, 1);

@@ -105,8 +105,7 @@ CEnterRoom::CEnterRoom(TreeContext& ctx, std::string_view room) : CNamedNode(ctx
 CRoomCheck::CRoomCheck(TreeContext& ctx, CTreeItem* test, std::string_view room)
     : CNode(ctx, NodeKind::RoomCheck), roomName(ctx.arena().copyText(room)), condition(test) {}
 
-CRoomSetAttribute::CRoomSetAttribute(TreeContext& ctx, CTreeItem* selector, std::string_view name,
-                                     CTreeItem* newValue)
+CRoomSetAttribute::CRoomSetAttribute(TreeContext& ctx, CTreeItem* selector, std::string_view name, CTreeItem* newValue)
     : CNode(ctx, NodeKind::RoomSetAttribute), room(selector), value(newValue) {
   attribute = storeText(ctx, name, kNameSize, "Attribute name").data();
 }

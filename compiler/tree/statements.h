@@ -163,8 +163,8 @@ class CThrow : public CNode {
 // (from 1), negated unless once is set.
 class COnEvent : public CNode {
  public:
-  COnEvent(TreeContext& ctx, CTreeItem* event, CTreeItem* action, bool once, bool always, bool lazy,
-           std::int32_t count, CTreeItem* index);
+  COnEvent(TreeContext& ctx, CTreeItem* event, CTreeItem* action, bool once, bool always, bool lazy, std::int32_t count,
+           CTreeItem* index);
   VARN_TREE_OPERATIONS
 
   CTreeItem* event;
@@ -213,7 +213,7 @@ class CCopyMethod : public CNode {
 
   CTreeItem* object;
   CTreeItem* source;
-  const char* method;    // both at most kShortAttributeSize - 1 characters
+  const char* method;  // both at most kShortAttributeSize - 1 characters
   const char* copyName;
 };
 

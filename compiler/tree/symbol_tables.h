@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kHashBucketCount = 5033;
 
 // Room arguments with a meaning of their own.
 inline constexpr std::int32_t kActiveRoom = -1;  // lookups and inserts: the ActiveRoom
-inline constexpr std::int32_t kAnyRoom = -2;     // lookups: any room; stored as is by inserts
+inline constexpr std::int32_t kAnyRoom = -2;  // lookups: any room; stored as is by inserts
 
 // h starts as the first byte (signed); then h = h * 3 + b for every byte b
 // (signed, the first included), in wrapping 32-bit arithmetic.
@@ -92,8 +92,8 @@ class ChainedTable {
 };
 
 struct IdentEntry {
-  std::int32_t id = 0;     // a 16-bit number, sign-extended
-  std::int32_t room = 0;   // 0 global, a room scope, or -2 any room
+  std::int32_t id = 0;  // a 16-bit number, sign-extended
+  std::int32_t room = 0;  // 0 global, a room scope, or -2 any room
   std::int16_t space = 0;  // numbering space
 };
 

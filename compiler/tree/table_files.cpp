@@ -99,9 +99,9 @@ DecodedTable decodeIdentHash(const std::vector<std::uint8_t>& bytes, IdentHashTa
   }
   NumberingCounters read = counters;
   const bool header = in.i32le(read.NextList) && in.i16le(read.NextRoomNumber) && in.i32le(read.NextFlag) &&
-                      in.i32le(read.NextObject) && in.i32le(read.NextObjectRef) &&
-                      in.i16le(read.NextConversation) && in.i16le(read.NextPhrase) && in.i16le(read.NextUserFunc) &&
-                      in.i16le(read.NextAutoConst) && in.i32le(read.NextStringFlag) && in.i32le(read.NextRoomScope);
+                      in.i32le(read.NextObject) && in.i32le(read.NextObjectRef) && in.i16le(read.NextConversation) &&
+                      in.i16le(read.NextPhrase) && in.i16le(read.NextUserFunc) && in.i16le(read.NextAutoConst) &&
+                      in.i32le(read.NextStringFlag) && in.i32le(read.NextRoomScope);
   if (!header) return damagedAt(result, in);
   counters = read;
   result.countersTaken = true;
@@ -123,8 +123,7 @@ DecodedTable decodeIdentHash(const std::vector<std::uint8_t>& bytes, IdentHashTa
   return result;
 }
 
-DecodedTable decodeStrHash(const std::vector<std::uint8_t>& bytes, StrHashTable& table,
-                           NumberingCounters& counters) {
+DecodedTable decodeStrHash(const std::vector<std::uint8_t>& bytes, StrHashTable& table, NumberingCounters& counters) {
   DecodedTable result;
   ByteReader in(bytes);
   std::uint32_t buckets = 0;
@@ -170,8 +169,7 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 void reportDamage(Diagnostics& diagnostics, const std::filesystem::path& path, const DecodedTable& read) {
   if (read.outcome != DecodedTable::Outcome::Damaged) return;
-  diagnostics.report(Severity::Warning,
-                     "Table file \"%s\" is damaged at byte %d; the %d entries before it are kept",
+  diagnostics.report(Severity::Warning, "Table file \"%s\" is damaged at byte %d; the %d entries before it are kept",
                      {path.string(), static_cast<long long>(read.damageOffset), static_cast<long long>(read.entries)});
 }
 

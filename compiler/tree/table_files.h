@@ -30,12 +30,12 @@ EncodedTable encodeStrHash(const StrHashTable& table, const NumberingCounters& c
 
 struct DecodedTable {
   enum class Outcome {
-    Read,                // the whole file was read
+    Read,  // the whole file was read
     ForeignBucketCount,  // not 5033 buckets: nothing taken, counters included
-    Damaged,             // ends early or holds an over-long key
+    Damaged,  // ends early or holds an over-long key
   };
   Outcome outcome = Outcome::Read;
-  std::size_t entries = 0;       // entries taken into the table
+  std::size_t entries = 0;  // entries taken into the table
   std::size_t damageOffset = 0;  // Damaged: where reading stopped
   bool countersTaken = false;
 };
@@ -49,7 +49,6 @@ DecodedTable decodeIdentHash(const std::vector<std::uint8_t>& bytes, IdentHashTa
                              NumberingCounters& counters);
 // strhash: entries are linked at the head of their bucket, so every load
 // reverses a bucket's chain.
-DecodedTable decodeStrHash(const std::vector<std::uint8_t>& bytes, StrHashTable& table,
-                           NumberingCounters& counters);
+DecodedTable decodeStrHash(const std::vector<std::uint8_t>& bytes, StrHashTable& table, NumberingCounters& counters);
 
 }  // namespace varn

@@ -47,10 +47,10 @@ const char* declarationNameOf(const CNode& node) {
 
 TreeContext::TreeContext(Diagnostics& diagnostics, RecordedPositions& recordedPositions)
     : diagnostics_(diagnostics), recordedPositions_(recordedPositions) {
-  for (DeclCell** list : {&registry.Consts, &registry.StringConsts, &registry.Flags, &registry.StringFlags,
-                          &registry.FlagArrays, &registry.StringFlagArrays, &registry.Lists, &registry.Objects,
-                          &registry.ObjectRefs, &registry.Phrases, &registry.Conversations, &registry.UserFuncs,
-                          &registry.RoomSections}) {
+  for (DeclCell** list :
+       {&registry.Consts, &registry.StringConsts, &registry.Flags, &registry.StringFlags, &registry.FlagArrays,
+        &registry.StringFlagArrays, &registry.Lists, &registry.Objects, &registry.ObjectRefs, &registry.Phrases,
+        &registry.Conversations, &registry.UserFuncs, &registry.RoomSections}) {
     registryIndex_.addFrequentList(list);
   }
   ProgramTree = make<CSequence>();
@@ -174,9 +174,9 @@ CTreeItem* TreeContext::findDeclaration(std::string_view name, std::int32_t room
   if (CurrentConversation) {
     if (CNode* local = findInLocals(CurrentConversation->locals, name)) return local;
   }
-  for (DeclCell** list : {&registry.Flags, &registry.StringFlags, &registry.Objects, &registry.ObjectRefs,
-                          &registry.Phrases, &registry.Conversations, &registry.UserFuncs, &registry.Lists,
-                          &registry.RoomSections}) {
+  for (DeclCell** list :
+       {&registry.Flags, &registry.StringFlags, &registry.Objects, &registry.ObjectRefs, &registry.Phrases,
+        &registry.Conversations, &registry.UserFuncs, &registry.Lists, &registry.RoomSections}) {
     if (CNode* node = findInList(*list, name, room)) return node;
   }
   if (CNode* node = findInSequence(declarationsInView, name)) return node;

@@ -57,7 +57,7 @@ class Panel {
   std::unique_ptr<PackageReader> reader_;
   std::string packagePath_;
   std::string currentDirectory_;  // upper case, ends in '\\' unless empty
-  std::string title_;             // kept here so the pointer FAR receives stays valid
+  std::string title_;  // kept here so the pointer FAR receives stays valid
 };
 
 }  // namespace varn::kvp

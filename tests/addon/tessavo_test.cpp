@@ -35,17 +35,13 @@ struct DrawCall {
 };
 
 void PrintTo(const DrawCall& c, std::ostream* os) {
-  *os << c.function << "(\"" << c.text << "\", " << c.x << ", " << c.y << ", 0x" << std::hex
-      << c.colour << std::dec << ", " << c.size << ", " << c.scaleX << ", " << c.scaleY << ")";
+  *os << c.function << "(\"" << c.text << "\", " << c.x << ", " << c.y << ", 0x" << std::hex << c.colour << std::dec
+      << ", " << c.size << ", " << c.scaleX << ", " << c.scaleY << ")";
 }
 
-DrawCall title(int32_t x, int32_t y, uint32_t colour) {
-  return {"drawText", "Morwick", x, y, colour, 10, 0, 0};
-}
+DrawCall title(int32_t x, int32_t y, uint32_t colour) { return {"drawText", "Morwick", x, y, colour, 10, 0, 0}; }
 
-DrawCall flare(int32_t x, int32_t y, float scale) {
-  return {"drawImage", kFlare, x, y, 0, 0, scale, scale};
-}
+DrawCall flare(int32_t x, int32_t y, float scale) { return {"drawImage", kFlare, x, y, 0, 0, scale, scale}; }
 
 // The drawing functions carry no context, so they append to this list.
 std::vector<DrawCall>* recorded = nullptr;

@@ -18,8 +18,8 @@ std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.e
 TEST(Scrambler, IsItsOwnInverseForAllKeysAndTexts) {
   std::vector<std::uint8_t> all(256);
   std::iota(all.begin(), all.end(), std::uint8_t{0});
-  const std::vector<std::vector<std::uint8_t>> texts = {
-      bytesOf("x"), bytesOf("door"), bytesOf(" none "), all, std::vector<std::uint8_t>(5000, 0xFF)};
+  const std::vector<std::vector<std::uint8_t>> texts = {bytesOf("x"), bytesOf("door"), bytesOf(" none "), all,
+                                                        std::vector<std::uint8_t>(5000, 0xFF)};
   for (std::uint32_t key : {varn::kStringKey, varn::kPackageIndexKey, 0u, 0xFFFFFFFFu, 0x00010001u}) {
     for (const auto& plain : texts) {
       auto data = plain;

@@ -54,8 +54,8 @@ TEST(CommandLine, OutputOptionWinsInEitherOrder) {
 }
 
 TEST(CommandLine, OptionsAndAbbreviationsSetTheirSettings) {
-  const Parsed p = parse({"-T", "-es", "-cm", "-a", "-af", "assist.txt", "-ef", "err.txt", "-me", "15", "-mw",
-                          "7", "-md", "0", "-mf", "5", "prog.a"});
+  const Parsed p = parse({"-T", "-es", "-cm", "-a", "-af", "assist.txt", "-ef", "err.txt", "-me", "15", "-mw", "7",
+                          "-md", "0", "-mf", "5", "prog.a"});
   EXPECT_TRUE(p.settings.trace);
   EXPECT_TRUE(p.settings.extractStrings);
   EXPECT_TRUE(p.settings.compatibilityMode);

@@ -33,8 +33,7 @@ TEST(MessageFormat, ArgumentOfAnotherTypeIsPrintedSensibly) {
 
 TEST(MessageFormat, NulBytesAreLeftOut) {
   // The lexer has no character to show at the end of input; a line never carries a NUL.
-  EXPECT_EQ(formatMessage("char \"%c\" after \"%s\"", {'\0', std::string_view("a\0b", 3)}),
-            "char \"\" after \"ab\"");
+  EXPECT_EQ(formatMessage("char \"%c\" after \"%s\"", {'\0', std::string_view("a\0b", 3)}), "char \"\" after \"ab\"");
   EXPECT_EQ(formatMessage(std::string_view("x\0y", 3), {}), "xy");
 }
 

@@ -36,11 +36,23 @@ inline Bytes scrambled(std::string_view text) {
 
 class DualWriter {
  public:
-  DualWriter& word(int v) { return both([&](Bytes& b) { put16(b, v); }); }
-  DualWriter& lng(std::int64_t v) { return both([&](Bytes& b) { put32(b, v); }); }
-  DualWriter& byte(int v) { return both([&](Bytes& b) { b.push_back(static_cast<std::uint8_t>(v)); }); }
-  DualWriter& releaseWord(int v) { put16(release, v); return *this; }
-  DualWriter& debugWord(int v) { put16(debug, v); return *this; }
+  DualWriter& word(int v) {
+    return both([&](Bytes& b) { put16(b, v); });
+  }
+  DualWriter& lng(std::int64_t v) {
+    return both([&](Bytes& b) { put32(b, v); });
+  }
+  DualWriter& byte(int v) {
+    return both([&](Bytes& b) { b.push_back(static_cast<std::uint8_t>(v)); });
+  }
+  DualWriter& releaseWord(int v) {
+    put16(release, v);
+    return *this;
+  }
+  DualWriter& debugWord(int v) {
+    put16(debug, v);
+    return *this;
+  }
   // A position record: first file and line, last file and line.
   DualWriter& pos(int firstFile, std::int64_t firstLine, int lastFile, std::int64_t lastLine) {
     debug.push_back(static_cast<std::uint8_t>(firstFile));
@@ -107,12 +119,18 @@ struct Compilation {
   std::string sourceList = "Files 1\n\"quest.a\"\n";
 
   FileSetBytes releaseFiles() const {
-    return {Flavour::Release, {"quest.gen", general.release}, {"quest.cht", conversations.release},
-            {"quest.pht", releasePhrases}, {"quest.rht", rooms}};
+    return {Flavour::Release,
+            {"quest.gen", general.release},
+            {"quest.cht", conversations.release},
+            {"quest.pht", releasePhrases},
+            {"quest.rht", rooms}};
   }
   FileSetBytes debugFiles() const {
-    return {Flavour::Debug, {"DEBUG.GEN", general.debug}, {"DEBUG.CHT", conversations.debug},
-            {"DEBUG.PHT", debugPhrases}, {"DEBUG.RHT", rooms}};
+    return {Flavour::Debug,
+            {"DEBUG.GEN", general.debug},
+            {"DEBUG.CHT", conversations.debug},
+            {"DEBUG.PHT", debugPhrases},
+            {"DEBUG.RHT", rooms}};
   }
   FileBytes sourceListFile() const { return {"debug.files", Bytes(sourceList.begin(), sourceList.end())}; }
 };

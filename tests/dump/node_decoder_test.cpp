@@ -49,30 +49,30 @@ const LayoutCase kLayoutCases[] = {
      "AddAttr[aType=1,Name=\"seen\"](Object[ID=1])"},
     {"get attribute", [](DualWriter& w) { w.node(64).str("hp").kids(1).idLeaf(61, 1); },
      "GetAttr[Name=\"hp\"](Object[ID=1])"},
-    {"room set attribute", [](DualWriter& w) { w.node(98).str("lit").kids(2).node(100).kids(1).string("HALL").node(38).end(); },
+    {"room set attribute",
+     [](DualWriter& w) { w.node(98).str("lit").kids(2).node(100).kids(1).string("HALL").node(38).end(); },
      "RoomGetAttr[Name=\"lit\"](EvaluateRoomName(String[Value=\"HALL\"]), TRUE)"},
     {"room check", [](DualWriter& w) { w.node(92).str("hall").kids(1).node(38).end(); },
      "RoomCheck[Call=\"hall\"](TRUE)"},
     {"solve with two", [](DualWriter& w) { w.node(25).num(0).kids(2).idLeaf(3, 1).idLeaf(3, 2); },
      "Solve[Id=0](Flag[ID=1], Flag[ID=2])"},
-    {"list add at a position",
-     [](DualWriter& w) { w.node(79).num(1).kids(3).idLeaf(74, 2).idLeaf(61, 1).integer(0); },
+    {"list add at a position", [](DualWriter& w) { w.node(79).num(1).kids(3).idLeaf(74, 2).idLeaf(61, 1).integer(0); },
      "ListAdd[lType=1](ListDcl[ID=2], Object[ID=1], Integer[Value=0])"},
-    {"list delete", [](DualWriter& w) { w.node(80).num(0).kids(1).idLeaf(74, 2); }, "ListDelete[lType=0](ListDcl[ID=2])"},
-    {"list replace",
-     [](DualWriter& w) { w.node(75).num(1).kids(3).idLeaf(74, 2).idLeaf(61, 1).idLeaf(61, 3); },
+    {"list delete", [](DualWriter& w) { w.node(80).num(0).kids(1).idLeaf(74, 2); },
+     "ListDelete[lType=0](ListDcl[ID=2])"},
+    {"list replace", [](DualWriter& w) { w.node(75).num(1).kids(3).idLeaf(74, 2).idLeaf(61, 1).idLeaf(61, 3); },
      "ListReplace[All=1](ListDcl[ID=2], Object[ID=1], Object[ID=3])"},
     {"list iteration", [](DualWriter& w) { w.node(76).num(2).kids(2).idLeaf(74, 2).idLeaf(7, 4); },
      "ListDecl[Mode=2](ListDcl[ID=2], UserFunc[ID=4])"},
     {"type test", [](DualWriter& w) { w.node(83).num(3).kids(1).idLeaf(101, 1); }, "Is[dType=3](ObjectRef[ID=1])"},
     {"event handler with index",
-     [](DualWriter& w) { w.node(72).num(-5).kids(4).node(71).str("\"tick\"").end().node(28).end().integer(1).integer(2); },
+     [](DualWriter& w) {
+       w.node(72).num(-5).kids(4).node(71).str("\"tick\"").end().node(28).end().integer(1).integer(2);
+     },
      "OnEvent[Id=-5](Event[Name=\"\"tick\"\"], Wait, Integer[Value=1], Integer[Value=2])"},
     {"event from an expression", [](DualWriter& w) { w.node(71).kids(1).idLeaf(5, 3); }, "Event(String Flag[ID=3])"},
     {"for with variable",
-     [](DualWriter& w) {
-       w.node(51).num(1).kids(5).node(21).end().integer(0).node(38).end().seq(0).seq(0);
-     },
+     [](DualWriter& w) { w.node(51).num(1).kids(5).node(21).end().integer(0).node(38).end().seq(0).seq(0); },
      "For[Variable=1](Ident, Integer[Value=0], TRUE, Sequence, Sequence)"},
     {"for without variable", [](DualWriter& w) { w.node(51).num(0).kids(3).node(38).end().seq(0).seq(0); },
      "For[Variable=0](TRUE, Sequence, Sequence)"},
@@ -112,14 +112,13 @@ TEST_P(LayoutTest, ReadsBothFlavoursWithoutProblems) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLayout, LayoutTest, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& param) {
-                           std::string name = param.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryLayout, LayoutTest, ::testing::ValuesIn(kLayoutCases), [](const auto& param) {
+  std::string name = param.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+});
 
 TEST(FullCompilation, ReadsBlocksAndTables) {
   const Dump dump = check(fullCompilation());

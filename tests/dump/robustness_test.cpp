@@ -15,8 +15,8 @@ namespace {
 
 // The eight files of a compilation, by the file each damage goes to.
 std::vector<Bytes*> filesOf(Compilation& c) {
-  return {&c.general.release, &c.general.debug, &c.conversations.release, &c.conversations.debug,
-          &c.releasePhrases,  &c.debugPhrases,  &c.rooms};
+  return {&c.general.release, &c.general.debug, &c.conversations.release, &c.conversations.debug, &c.releasePhrases,
+          &c.debugPhrases,    &c.rooms};
 }
 
 // Reads, checks and prints; returns the number of problems.

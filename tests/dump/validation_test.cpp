@@ -224,8 +224,7 @@ TEST_P(DamageTest, IsReportedWithFileAndOffset) {
     }
     if (found) break;
   }
-  EXPECT_TRUE(found) << "expected " << expected.file << "@" << expected.offset << ": " << expected.message
-                     << "\ngot:\n"
+  EXPECT_TRUE(found) << "expected " << expected.file << "@" << expected.offset << ": " << expected.message << "\ngot:\n"
                      << problemText(damaged);
 }
 

@@ -55,23 +55,32 @@ TEST_F(CompilationTest, ExtractStringsCopiesTheDecodedText) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(readFile("prog.a_"), "#include \"inc.a\" /* & */ DEF FLAG x ; !!\"note\" ");
   EXPECT_EQ(readFile("inc.a_"), "DEF STRING FLAG s = ~0~ // 100% \n");
-  EXPECT_EQ(readFile("prog.txt"),
-            "\n\n/***  prog.a  ***/\n\n\n/***  inc.a  ***/\n//  line 1\n0 \"Gr\xfc\xdf\"\n");
+  EXPECT_EQ(readFile("prog.txt"), "\n\n/***  prog.a  ***/\n\n\n/***  inc.a  ***/\n//  line 1\n0 \"Gr\xfc\xdf\"\n");
 }
 
 // With -comp_mode the numbers of the previous run are kept for the strings
 // it knew; a new string takes the next free number.
 TEST_F(CompilationTest, ExtractedStringNumbersSurviveTheNextCompilation) {
-  compileSource("DEF STRING FLAG a = \"\xe9" "a\"\nDEF STRING FLAG b = \"\xe9" "b\"\n", {"-es"});
+  compileSource(
+      "DEF STRING FLAG a = \"\xe9"
+      "a\"\nDEF STRING FLAG b = \"\xe9"
+      "b\"\n",
+      {"-es"});
   EXPECT_EQ(readFile("prog.a_"), "DEF STRING FLAG a = ~0~ DEF STRING FLAG b = ~1~ ");
-  const RunResult run =
-      compileSource("DEF STRING FLAG c = \"\xe9" "c\"\nDEF STRING FLAG b = \"\xe9" "b\"\nDEF STRING FLAG a = \"\xe9" "a\"\n",
-                    {"-es", "-cm"});
+  const RunResult run = compileSource(
+      "DEF STRING FLAG c = \"\xe9"
+      "c\"\nDEF STRING FLAG b = \"\xe9"
+      "b\"\nDEF STRING FLAG a = \"\xe9"
+      "a\"\n",
+      {"-es", "-cm"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(readFile("prog.a_"), "DEF STRING FLAG c = ~2~ DEF STRING FLAG b = ~1~ DEF STRING FLAG a = ~0~ ");
   EXPECT_EQ(readFile("prog.txt"),
-            "\n\n/***  prog.a  ***/\n//  line 1\n2 \"\xe9" "c\"\n//  line 2\n1 \"\xe9" "b\"\n"
-            "//  line 3\n0 \"\xe9" "a\"\n");
+            "\n\n/***  prog.a  ***/\n//  line 1\n2 \"\xe9"
+            "c\"\n//  line 2\n1 \"\xe9"
+            "b\"\n"
+            "//  line 3\n0 \"\xe9"
+            "a\"\n");
 }
 
 // The string list is written even when the script has errors.

@@ -54,7 +54,7 @@ class TokenRecorder : public TokenSink {
 // The lexer alone over `source` (written to "prog.a").
 struct LexResult {
   std::vector<RecordedToken> tokens;  // without the final end of input
-  std::string output;                 // messages, "Opening:" lines, diagnostics
+  std::string output;  // messages, "Opening:" lines, diagnostics
   RecordedPositions positions;
   SourcePosition endPosition;
   int errors = 0;

@@ -350,24 +350,25 @@ TEST_F(GrammarTest, PrecedenceAndAssociativity) {
   HookRecorder hooks;
   expectParses("INITIAL IF (NOT x > y AND z > w) END IF END INITIAL", hooks);
   EXPECT_EQ(reductions(hooks, Hook::condition),
-            (std::vector<std::vector<int>>{comparison, {kTokenNot, kSymbolCondition}, comparison,
-                                           binary(kSymbolCondition, kTokenAnd)}));
+            (std::vector<std::vector<int>>{
+                comparison, {kTokenNot, kSymbolCondition}, comparison, binary(kSymbolCondition, kTokenAnd)}));
 
   // a OR b AND c is a OR (b AND c).
   hooks = HookRecorder();
   expectParses("INITIAL IF (TRUE OR FALSE AND TRUE) END IF END INITIAL", hooks);
-  EXPECT_EQ(reductions(hooks, Hook::condition),
-            (std::vector<std::vector<int>>{{kTokenTrue}, {kTokenFalse}, {kTokenTrue},
-                                           binary(kSymbolCondition, kTokenAnd), binary(kSymbolCondition, kTokenOr)}));
+  EXPECT_EQ(reductions(hooks, Hook::condition), (std::vector<std::vector<int>>{{kTokenTrue},
+                                                                               {kTokenFalse},
+                                                                               {kTokenTrue},
+                                                                               binary(kSymbolCondition, kTokenAnd),
+                                                                               binary(kSymbolCondition, kTokenOr)}));
 
   // a - b - c is (a - b) - c; a + b * c is a + (b * c).
   hooks = HookRecorder();
   expectParses("INITIAL x = a - b - c y = a + b * c END INITIAL", hooks);
   EXPECT_EQ(reductions(hooks, Hook::expression),
-            (std::vector<std::vector<int>>{name, name, binary(kSymbolExpression, kTokenMinus), name,
-                                           binary(kSymbolExpression, kTokenMinus), name, name, name,
-                                           binary(kSymbolExpression, kTokenStar),
-                                           binary(kSymbolExpression, kTokenPlus)}));
+            (std::vector<std::vector<int>>{
+                name, name, binary(kSymbolExpression, kTokenMinus), name, binary(kSymbolExpression, kTokenMinus), name,
+                name, name, binary(kSymbolExpression, kTokenStar), binary(kSymbolExpression, kTokenPlus)}));
 }
 
 struct Rejected {

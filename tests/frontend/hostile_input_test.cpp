@@ -23,12 +23,11 @@ bool endsWith(const std::string& text, const std::string& end) {
 TEST_F(HostileInputTest, OverlongNamesAndStringsAreCutWithAWarning) {
   const std::string name(100000, 'N');
   const std::string text(300000, 's');
-  const RunResult run = compileSource("DEF FLAG " + name + " = 1\nDEF STRING FLAG p = \"" + text +
-                                      "\"\nROOM r\n CONV c CHECK (" + name + " == 1)\n  PRINT (\"" + text +
-                                      "\")\n END CONV\nEND ROOM\n");
+  const RunResult run =
+      compileSource("DEF FLAG " + name + " = 1\nDEF STRING FLAG p = \"" + text + "\"\nROOM r\n CONV c CHECK (" + name +
+                    " == 1)\n  PRINT (\"" + text + "\")\n END CONV\nEND ROOM\n");
   EXPECT_NE(run.output.find("Warning! At 2 4 : Name longer than 51 characters, cut: NNNN"), std::string::npos);
-  EXPECT_NE(run.output.find("Warning! At 3 5 : String longer than 1023 characters, cut: ssss"),
-            std::string::npos);
+  EXPECT_NE(run.output.find("Warning! At 3 5 : String longer than 1023 characters, cut: ssss"), std::string::npos);
   EXPECT_TRUE(endsWith(run.output, "4 warnings, 0 errors.\n")) << run.output.substr(0, 300);
   EXPECT_EQ(run.status, 0);
   // Each diagnostic line is cut, not the whole name or string repeated.
@@ -124,7 +123,8 @@ TEST_F(HostileInputTest, ExpressionsDeeperThanTheLimitGiveOneError) {
   // Far past the limit, and past what a machine stack holds: reported where
   // the chain crosses the limit.
   const RunResult run = compileSource(inConversation("x = " + chain(100000, "y", " + ")), {"-trace"});
-  EXPECT_TRUE(endsWith(run.output, "Error! At 6 4010 : Expression nested deeper than 1000 levels\n0 warnings, 1 error.\n"))
+  EXPECT_TRUE(
+      endsWith(run.output, "Error! At 6 4010 : Expression nested deeper than 1000 levels\n0 warnings, 1 error.\n"))
       << run.output.substr(0, 300);
 }
 

@@ -1,10 +1,11 @@
 // The input file's character stream: line-end translation and escape encoding
 // must give the same characters however the bytes fall across read blocks.
+#include "compiler/frontend/input_source.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "compiler/frontend/input_source.h"
 #include "compiler/frontend/source_encoding.h"
 #include "frontend_test_support.h"
 
@@ -45,9 +46,9 @@ TEST(InputSourceTest, EncodesEveryByteAcrossBlockEdges) {
     bytes.replace(at, special.size(), special);
     at += 301;
   }
-  bytes.replace(block - 1, 2, "\r\n");   // the pair split by the first edge
+  bytes.replace(block - 1, 2, "\r\n");  // the pair split by the first edge
   bytes.replace(2 * block - 1, 1, "\r");  // a lone return ending the second block
-  bytes += "\r";                          // and one ending the file
+  bytes += "\r";  // and one ending the file
   writeFile("mixed.a", bytes);
   EXPECT_EQ(readAll("mixed.a"), expectedStream(bytes));
 

@@ -123,9 +123,9 @@ TEST_F(LexerTest, ColumnsOfTabsEscapePairsAndMessages) {
       {"abcdefg\tx", 9},
       {"abcdefgh\tx", 17},
       {"\"\xe9\xe9\" x", 6},  // an escape pair inside a string takes one column
-      {"\xe9 x", 4},          // outside strings both characters count
+      {"\xe9 x", 4},  // outside strings both characters count
       {"!!\"ab\xe9\" x", 9},  // a message: its text length plus 4
-      {"/* \xe9 */x", 9},     // in a comment the pair takes two
+      {"/* \xe9 */x", 9},  // in a comment the pair takes two
   };
   for (const Case& test : cases) {
     const LexResult result = lex(test.source);
@@ -305,7 +305,8 @@ TEST_F(LexerTest, ThousandsOfIncludesAndABoundedNesting) {
 
   // A chain of 150 files, each including the next: nesting stops at 100.
   for (int i = 0; i < 150; ++i) {
-    writeFile("d" + std::to_string(i) + ".a", "x" + std::to_string(i) + " #include \"d" + std::to_string(i + 1) + ".a\"");
+    writeFile("d" + std::to_string(i) + ".a",
+              "x" + std::to_string(i) + " #include \"d" + std::to_string(i + 1) + ".a\"");
   }
   result = lex("#include \"d0.a\" fin");
   ASSERT_EQ(result.tokens.size(), 101u);

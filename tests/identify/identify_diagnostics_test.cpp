@@ -52,9 +52,7 @@ TEST(IdentifyDiagnostics, UndeclaredNames) {
       {"DISABLE of an undeclared conversation reports it where the input ends",
        "INITIAL\nDISABLE talk\nEND INITIAL\n",
        {errorLine(4, 1, "Undeclared identifier \"talk\"")}},
-      {"ENABLE finds a declared conversation",
-       "CONV talk CHECK ()\nEND CONV\nINITIAL\nENABLE talk\nEND INITIAL\n",
-       {}},
+      {"ENABLE finds a declared conversation", "CONV talk CHECK ()\nEND CONV\nINITIAL\nENABLE talk\nEND INITIAL\n", {}},
       {"ENABLE and DISABLE in a room find the room's own conversation",
        "ROOM hall\nCONV talk CHECK ()\nEND CONV\nPHRASE p\nDISABLE talk\nEND PHRASE\n"
        "INITIAL\nENABLE talk\nEND INITIAL\nEND ROOM\n",
@@ -94,8 +92,9 @@ TEST(IdentifyDiagnostics, Assignments) {
 }
 
 TEST(IdentifyDiagnostics, ListElementsAndReferences) {
-  const std::string declarations = "DEF OBJECT o\nDEF LIST l\nDEF LIST m\nDEF FLAG f\nDEF CONST n = 5\n"
-                                   "DEF OBJECT box BEGIN\nATTR items\nEND\n";
+  const std::string declarations =
+      "DEF OBJECT o\nDEF LIST l\nDEF LIST m\nDEF FLAG f\nDEF CONST n = 5\n"
+      "DEF OBJECT box BEGIN\nATTR items\nEND\n";
   expectDiagnostics({
       {"references and values enter lists",
        declarations + "INITIAL\nl ADD HEAD REF o\nl ADD NEXT f\nl SET REF m AT 1\nl REPLACE REF o BY REF m\n"
@@ -147,8 +146,7 @@ TEST(IdentifyDiagnostics, CallsAndRooms) {
        {errorLine(9, 4, "Undeclared identifier \"nowhere\"")}},
       {"a method that is neither user function, conversation nor phrase",
        declarations + "DEF OBJECT o\nINITIAL\no.ADD METHOD m = f\no.ADD METHOD n = p\nEND INITIAL\n",
-       {errorLine(9, 19,
-                  "Cannot add (Flag)f as a method: only a user function, conversation or phrase can be one")}},
+       {errorLine(9, 19, "Cannot add (Flag)f as a method: only a user function, conversation or phrase can be one")}},
       {"ENTER of a room declared nowhere",
        "ROOM hall\nEND ROOM\nDEF FLAG f\nINITIAL\nENTER hall\nENTER f\nENTER cellar\nEND INITIAL\n",
        {errorLine(7, 13, "Unknown Room: cellar")}},
@@ -158,9 +156,7 @@ TEST(IdentifyDiagnostics, CallsAndRooms) {
 TEST(IdentifyDiagnostics, ChangeInternals) {
   const std::string declarations = "DEF FLAG f\nPHRASE p\nINTERNAL n = 1\nEND PHRASE\n";
   expectDiagnostics({
-      {"a phrase's internals are changed",
-       declarations + "INITIAL\nCHINT OF p (2)\nn OF p = 3\nEND INITIAL\n",
-       {}},
+      {"a phrase's internals are changed", declarations + "INITIAL\nCHINT OF p (2)\nn OF p = 3\nEND INITIAL\n", {}},
       {"a target that is declared as something else",
        declarations + "DEF OBJECT o\nINITIAL\nCHINT OF f (2)\nn OF o = 3\nEND INITIAL\n",
        {errorLine(7, 15, "Cannot change internals of (Flag)f: only a conversation or phrase has internals"),

@@ -34,19 +34,21 @@ void expectShapes(const std::string& declarations, const std::vector<ShapeCase>&
 }
 
 TEST(IdentifyTree, NamesBecomeTheirDeclarations) {
-  expectShapes("DEF FLAG f\nDEF STRING FLAG s\nDEF OBJECT o\nDEF LIST l\nDEF FLAG a ARRAY [0 .. 3]\n"
-               "CONV talk CHECK ()\nEND CONV\nPHRASE p (x)\nEND PHRASE\n",
-               {
-                   {"f = a[f] + 1", "CAssing(CFlag f, CAdd(CSlice(CFlagArray a, CFlag f), CInteg 1))"},
-                   {"s = \"x\" + s", "CAssing(CStringFlag s, CConcat(CString \"x\", CStringFlag s))"},
-                   {"l ADD HEAD REF o", "CListAdd(CListDcl l, CRef(CObject o), -, 0)"},
-                   {"CALL p (f)", "CCall(CPhrase p, [CFlag f], 0)"},
-                   {"DISABLE talk", "CDisable(CConversation talk)"},
-                   {"o.ADD METHOD m = p", "CAddMethod(CObject o, CPhrase p, m)"},
-                   {"IF (o.weight > f) THEN f = 1", "CIf(CGreater(CGetAttribute(CObject o, weight), CFlag f), "
-                                                  "[CAssing(CFlag f, CInteg 1)], [])"},
-                   {"CHINT OF p (f)", "CChInt(CPhrase p, [CFlag f])"},
-               });
+  expectShapes(
+      "DEF FLAG f\nDEF STRING FLAG s\nDEF OBJECT o\nDEF LIST l\nDEF FLAG a ARRAY [0 .. 3]\n"
+      "CONV talk CHECK ()\nEND CONV\nPHRASE p (x)\nEND PHRASE\n",
+      {
+          {"f = a[f] + 1", "CAssing(CFlag f, CAdd(CSlice(CFlagArray a, CFlag f), CInteg 1))"},
+          {"s = \"x\" + s", "CAssing(CStringFlag s, CConcat(CString \"x\", CStringFlag s))"},
+          {"l ADD HEAD REF o", "CListAdd(CListDcl l, CRef(CObject o), -, 0)"},
+          {"CALL p (f)", "CCall(CPhrase p, [CFlag f], 0)"},
+          {"DISABLE talk", "CDisable(CConversation talk)"},
+          {"o.ADD METHOD m = p", "CAddMethod(CObject o, CPhrase p, m)"},
+          {"IF (o.weight > f) THEN f = 1",
+           "CIf(CGreater(CGetAttribute(CObject o, weight), CFlag f), "
+           "[CAssing(CFlag f, CInteg 1)], [])"},
+          {"CHINT OF p (f)", "CChInt(CPhrase p, [CFlag f])"},
+      });
 }
 
 TEST(IdentifyTree, ConstantsShareTheirValueNode) {
@@ -140,8 +142,9 @@ TEST(IdentifyTree, APhraseIsIdentifiedOnceAndTheCallerKeepsItsNames) {
             std::vector<std::string>{errorLine(11, 4, "Incorrect assignment: (Flag)f = (Object)")});
   auto* caller = static_cast<CPhrase*>(script->block("caller"));
   ASSERT_NE(caller, nullptr);
-  EXPECT_EQ(treeShape(caller->body), "[CAssing(CFlag k, CInteg 1), CCall(CPhrase greet, [], 0), "
-                                     "CAssing(CFlag k, CInteg 2)]");
+  EXPECT_EQ(treeShape(caller->body),
+            "[CAssing(CFlag k, CInteg 1), CCall(CPhrase greet, [], 0), "
+            "CAssing(CFlag k, CInteg 2)]");
   EXPECT_EQ(script->tree.CurrentPhrase, nullptr);
   EXPECT_EQ(script->tree.declarationsInView, nullptr);
 }

@@ -52,8 +52,8 @@ KvpViewerExports load() {
 }  // namespace
 
 struct HostFunctions {
-  static int KVP_WINAPI message(int moduleNumber, std::uint32_t flags, const char* helpTopic,
-                                const char* const* lines, int lineCount, int buttonCount) {
+  static int KVP_WINAPI message(int moduleNumber, std::uint32_t flags, const char* helpTopic, const char* const* lines,
+                                int lineCount, int buttonCount) {
     FakeFarHost& host = *gCurrentHost;
     HostCall c(HostCall::kMessage);
     c.moduleNumber = moduleNumber;

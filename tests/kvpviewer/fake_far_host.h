@@ -40,7 +40,7 @@ struct HostCall {
   std::vector<std::string> lines;  // message lines (buttons last)
   int buttonCount = 0;
   int left = 0, top = 0, right = 0, bottom = 0;  // dialog position or saved area
-  std::vector<far::DialogItem> items;            // dialog items as the plug-in passed them
+  std::vector<far::DialogItem> items;  // dialog items as the plug-in passed them
 };
 
 // What the scripted host answers to the next message box with buttons or the

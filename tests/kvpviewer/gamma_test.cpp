@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "kvpviewer/gamma_encoder.h"
 #include "tests/kvpviewer/reader_fixture.h"
 #include "tests/kvpviewer/support/bit_writer.h"
-#include "kvpviewer/gamma_encoder.h"
 
 namespace varn::kvptest {
 namespace {
@@ -48,7 +48,7 @@ TEST_F(ReaderTest, GammaCodesFollowTheBitLayout) {
   BitWriter b;
   b.put(1, 0), b.put(8, 'k');  // literal
   b.put(2, 0b10), b.put(1, 1);  // length code 2 (k = 1): match of 4 ...
-  b.put(1, 0), b.put(9, 0);     // ... distance code 0: distance 1
+  b.put(1, 0), b.put(9, 0);  // ... distance code 0: distance 1
   b.put(7, 0x7F), b.put(7, 0);  // seven 1 bits, no 0 after them: code 127, 129 bytes ...
   b.put(4, 0xF), b.put(13, 0);  // ... four 1 bits: distance code 7680, distance 7681
   TestEntry e;

@@ -101,10 +101,8 @@ TEST_F(KvpPack, NamesFilesAsGivenAndMarksTextByPattern) {
   ASSERT_EQ(run({"pack", "--text", "*.txt", "pkg", "--text", "data/*.raw", "./story.txt", "data"}), kvp::kExitOk)
       << err_.str();
   const std::map<std::string, std::string> m = methods("pkg");
-  const std::map<std::string, std::string> expected = {{"STORY.TXT", "1\t1"},
-                                                       {"DATA\\LEVEL.BIN", "1\t0"},
-                                                       {"DATA\\EMPTY.DAT", "0\t0"},
-                                                       {"DATA\\ZEROS.RAW", "1\t1"}};
+  const std::map<std::string, std::string> expected = {
+      {"STORY.TXT", "1\t1"}, {"DATA\\LEVEL.BIN", "1\t0"}, {"DATA\\EMPTY.DAT", "0\t0"}, {"DATA\\ZEROS.RAW", "1\t1"}};
   EXPECT_EQ(m, expected);
 }
 

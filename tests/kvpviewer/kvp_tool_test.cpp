@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "kvpviewer/gamma_encoder.h"
 #include "kvpviewer/safe_path.h"
 #include "tests/kvpviewer/kvp_tool_fixture.h"
-#include "kvpviewer/gamma_encoder.h"
 
 namespace varn::kvptest {
 namespace {
@@ -23,9 +23,9 @@ TEST(SafePath, AcceptsOnlyComponentsThatStayInPlace) {
   for (const char* name : {"A", "FILE.TXT", "..A", "A..", "...x", "a b", "1:"}) {
     EXPECT_TRUE(kvp::isSafeComponent(name)) << name;
   }
-  for (std::string_view name : {std::string_view(""), std::string_view("."), std::string_view(".."),
-                                std::string_view("a/b"), std::string_view("/etc"), std::string_view("C:"),
-                                std::string_view("c:x"), std::string_view("a\0b", 3)}) {
+  for (std::string_view name :
+       {std::string_view(""), std::string_view("."), std::string_view(".."), std::string_view("a/b"),
+        std::string_view("/etc"), std::string_view("C:"), std::string_view("c:x"), std::string_view("a\0b", 3)}) {
     EXPECT_FALSE(kvp::isSafeComponent(name)) << name;
   }
   EXPECT_EQ(kvp::joinPath("out", "A"), std::string("out") + kvp::kPathSeparator + "A");
@@ -35,7 +35,8 @@ TEST(SafePath, AcceptsOnlyComponentsThatStayInPlace) {
 
 TEST(SafePath, SplitsPackagePathsAndRefusesUnsafeOnes) {
   EXPECT_EQ(kvp::safeComponents("A\\B\\C.TXT"), (std::vector<std::string>{"A", "B", "C.TXT"}));
-  for (const char* name : {"..\\X", "A\\..\\..\\X", "\\ROOT.TXT", "C:\\X", "C:X", "A\\\\B", "A\\", "A\\B/C", "/etc/x"}) {
+  for (const char* name :
+       {"..\\X", "A\\..\\..\\X", "\\ROOT.TXT", "C:\\X", "C:X", "A\\\\B", "A\\", "A\\B/C", "/etc/x"}) {
     EXPECT_FALSE(kvp::safeComponents(name)) << name;
   }
 }
@@ -46,8 +47,8 @@ TEST_F(KvpTool, TsvListingHasOneLinePerEntryAndHidesReplacedEntries) {
   gamma.packed = encodeGamma(bytesOf("knock knock knock"));
   gamma.unpackedSize = 17;
   gamma.method = 4;
-  const std::string b = pack({storedEntry("README.TXT", bytesOf("old"), 1), gamma,
-                              storedEntry("readme.txt", bytesOf("new!"), 1)});
+  const std::string b =
+      pack({storedEntry("README.TXT", bytesOf("old"), 1), gamma, storedEntry("readme.txt", bytesOf("new!"), 1)});
   ASSERT_EQ(run({"list", "--tsv", b + ".kvp"}), kvp::kExitOk) << err_.str();
   EXPECT_EQ(out_.str(), "SOUNDS\\DOOR.WAV\t17\t" + std::to_string(gamma.packed.size()) +
                             "\t4\t0\n"
@@ -67,8 +68,8 @@ TEST_F(KvpTool, ExtractsEverythingIntoRealDirectories) {
   gamma.packed = encodeGamma(creak);
   gamma.unpackedSize = static_cast<std::int32_t>(creak.size());
   gamma.method = 4;
-  const std::string b = pack({storedEntry("Sounds\\Bell.wav", bytesOf("ding")), gamma,
-                              storedEntry("TOP.TXT", bytesOf("top"))});
+  const std::string b =
+      pack({storedEntry("Sounds\\Bell.wav", bytesOf("ding")), gamma, storedEntry("TOP.TXT", bytesOf("top"))});
   const std::string dest = dir_ / "out/new";  // made on the way
   ASSERT_EQ(run({"extract", b, dest}), kvp::kExitOk) << err_.str();
   EXPECT_EQ(readFile(dest + "/SOUNDS/BELL.WAV"), bytesOf("ding"));
@@ -87,10 +88,10 @@ TEST_F(KvpTool, ExtractsNamedEntriesAndNamesEachFailure) {
 }
 
 TEST_F(KvpTool, NeverWritesOutsideTheDestination) {
-  const std::string b = pack({storedEntry("..\\ESCAPED.TXT", bytesOf("x")),
-                              storedEntry("A\\..\\..\\ESCAPED2.TXT", bytesOf("x")),
-                              storedEntry("\\ABSOLUTE.TXT", bytesOf("x")), storedEntry("C:\\DRIVE.TXT", bytesOf("x")),
-                              storedEntry("SUB/../../SLASH.TXT", bytesOf("x")), storedEntry("GOOD.TXT", bytesOf("ok"))});
+  const std::string b =
+      pack({storedEntry("..\\ESCAPED.TXT", bytesOf("x")), storedEntry("A\\..\\..\\ESCAPED2.TXT", bytesOf("x")),
+            storedEntry("\\ABSOLUTE.TXT", bytesOf("x")), storedEntry("C:\\DRIVE.TXT", bytesOf("x")),
+            storedEntry("SUB/../../SLASH.TXT", bytesOf("x")), storedEntry("GOOD.TXT", bytesOf("ok"))});
   const std::string dest = dir_ / "jail/inner";
   EXPECT_EQ(run({"extract", b, dest}), kvp::kExitSomeFailed);
   EXPECT_EQ(readFile(dest + "/GOOD.TXT"), bytesOf("ok"));
@@ -129,18 +130,17 @@ TEST_F(KvpTool, ProgressLineIsDrawnAndClearedOnATerminal) {
 
 TEST_F(KvpTool, UsageErrorsAndInvalidPackagesExitWith2) {
   const std::string b = pack({storedEntry("X", bytesOf("x"))});
-  const std::vector<std::vector<std::string>> usage = {
-      {},
-      {"list"},
-      {"list", b, b},
-      {"extract", b},
-      {"unpack", b},
-      {"--key"},
-      {"cat", b},
-      {"cat", b, "X", "Y"},
-      {"pack", b},
-      {"pack", "--method", "zip", b, dir_.path()},
-      {"list", "--bogus", b}};
+  const std::vector<std::vector<std::string>> usage = {{},
+                                                       {"list"},
+                                                       {"list", b, b},
+                                                       {"extract", b},
+                                                       {"unpack", b},
+                                                       {"--key"},
+                                                       {"cat", b},
+                                                       {"cat", b, "X", "Y"},
+                                                       {"pack", b},
+                                                       {"pack", "--method", "zip", b, dir_.path()},
+                                                       {"list", "--bogus", b}};
   for (const auto& args : usage) {
     EXPECT_EQ(run(args), kvp::kExitUsage) << ::testing::PrintToString(args);
     EXPECT_TRUE(err_.str().starts_with("kvp: ")) << err_.str();

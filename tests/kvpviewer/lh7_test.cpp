@@ -67,12 +67,9 @@ class LhaStreams : public ReaderTest {
       state = state * 1103515245u + 12345u;
       b = static_cast<std::uint8_t>((state >> 16) & 0x7Fu);
     }
-    return {{"text.txt", sampleText(20000, 1)},
-            {"random7.bin", random7},
-            {"binary.bin", sampleBinary(24000, 2)},
-            {"zeros.bin", zeros},
-            {"short.txt", sampleText(300, 3)},
-            {"ramp.bin", ramp}};
+    return {{"text.txt", sampleText(20000, 1)},     {"random7.bin", random7},
+            {"binary.bin", sampleBinary(24000, 2)}, {"zeros.bin", zeros},
+            {"short.txt", sampleText(300, 3)},      {"ramp.bin", ramp}};
   }
 
   static const std::vector<std::uint8_t>& original(const std::string& name) {
@@ -95,8 +92,8 @@ TEST_F(LhaStreams, DecodeToTheOriginalBytesForEveryHeaderLevelAndMethod) {
       if (m.method != "-lh7-") continue;
       ++lh7Count;
       for (int method : {1, 2, 3}) {
-        const Unpacked u = unpackOne(lh7Entry(m.name, m.packed, static_cast<std::int32_t>(m.originalSize),
-                                              static_cast<std::uint8_t>(method)));
+        const Unpacked u = unpackOne(
+            lh7Entry(m.name, m.packed, static_cast<std::int32_t>(m.originalSize), static_cast<std::uint8_t>(method)));
         EXPECT_EQ(u.status, ExtractStatus::kOk) << m.name << " level " << level << " method " << method;
         EXPECT_TRUE(u.bytes == original(m.name)) << m.name << " level " << level << " method " << method;
       }
@@ -128,12 +125,14 @@ TEST_F(LhaStreams, TextEntryClearsBit7AndFileOutputMatches) {
 
 TEST_F(LhaStreams, StreamsThatRunOutOfDataAreDamagedAndLeaveNoFile) {
   const std::vector<LzhMember> members = packSamples(2);
-  const auto text = std::find_if(members.begin(), members.end(), [](const LzhMember& m) { return m.name == "text.txt"; });
+  const auto text =
+      std::find_if(members.begin(), members.end(), [](const LzhMember& m) { return m.name == "text.txt"; });
   ASSERT_NE(text, members.end());
   const LzhMember& m = *text;
   ASSERT_EQ(m.method, "-lh7-");
   const auto size = static_cast<std::int32_t>(m.originalSize);
-  const std::vector<std::uint8_t> half(m.packed.begin(), m.packed.begin() + static_cast<std::ptrdiff_t>(m.packed.size() / 2));
+  const std::vector<std::uint8_t> half(m.packed.begin(),
+                                       m.packed.begin() + static_cast<std::ptrdiff_t>(m.packed.size() / 2));
 
   TestEntry cut = lh7Entry("CUT", half, size);
   TestEntry huge = lh7Entry("HUGE", m.packed, 0x7FFFFFFF);  // claims 2 GiB
@@ -210,9 +209,9 @@ TEST_F(ReaderTest, SingleSymbolTablesTakeNoBitsPerSymbol) {
   BitWriter b;
   // Block 1: five symbols; every table is a single value.
   b.put(16, 5);
-  b.put(5, 0), b.put(5, 4);    // code-length code: only symbol 4
+  b.put(5, 0), b.put(5, 4);  // code-length code: only symbol 4
   b.put(9, 0), b.put(9, 'A');  // literal/length: only 'A'
-  b.put(5, 0), b.put(5, 0);    // position: only 0
+  b.put(5, 0), b.put(5, 0);  // position: only 0
   // Block 2 follows at once: three 'B's.
   b.put(16, 3);
   b.put(5, 0), b.put(5, 0);
@@ -254,12 +253,12 @@ TEST_F(ReaderTest, LiteralZeroRunMayPassTheCount) {
     b.put(3, 5);
     if (i == 2) b.put(2, 0);
   }
-  b.put(9, 'A' + 2);                // literal count 67
+  b.put(9, 'A' + 2);  // literal count 67
   b.put(5, 2), b.put(9, 'A' - 20);  // zeros up to 'A'
-  b.put(5, 3);                      // 'A' has length 1
-  b.put(5, 1), b.put(4, 0);         // three zeros: past the count of 67
-  b.put(5, 0), b.put(5, 0);         // position code: only 0
-  b.put(1, 0);                      // the data: 'A'
+  b.put(5, 3);  // 'A' has length 1
+  b.put(5, 1), b.put(4, 0);  // three zeros: past the count of 67
+  b.put(5, 0), b.put(5, 0);  // position code: only 0
+  b.put(1, 0);  // the data: 'A'
   const Unpacked u = unpackOne(lh7Entry("Z", b.bytes(), 1));
   EXPECT_EQ(u.status, ExtractStatus::kOk);
   EXPECT_EQ(u.bytes, std::vector<std::uint8_t>{'A'});
@@ -310,8 +309,8 @@ TEST_F(ReaderTest, DamagedTablesAreRefused) {
        [&](BitWriter& b) {  // literal code: only 'A', 1 bit "0"; then the data holds a 1 bit
          flatLengthCode(b), b.put(9, 'A' + 1);
          b.put(5, 2), b.put(9, 'A' - 20);  // zeros up to 'A'
-         b.put(5, 3);                      // 'A' has length 1
-         b.put(5, 0), b.put(5, 0);         // position: only 0
+         b.put(5, 3);  // 'A' has length 1
+         b.put(5, 0), b.put(5, 0);  // position: only 0
          b.put(1, 1);
        }},
   };

@@ -46,12 +46,12 @@ std::vector<Sample> samples() {
   std::vector<std::uint8_t> all256(256);
   for (int i = 0; i < 256; ++i) all256[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   return {
-      {"TEXT", sampleText(300000, 21)},          // several blocks with matches
+      {"TEXT", sampleText(300000, 21)},  // several blocks with matches
       {"BINARY", sampleBinary(60000, 22)},
       {"ZEROS", std::vector<std::uint8_t>(200000, 0)},  // one literal, one distance
-      {"RANDOM", randomBytes(150000, 23)},       // literals only, more than one block
-      {"ONE", bytesOf("q")},                     // a single literal
-      {"ALL256", all256},                        // 256 literals of one length
+      {"RANDOM", randomBytes(150000, 23)},  // literals only, more than one block
+      {"ONE", bytesOf("q")},  // a single literal
+      {"ALL256", all256},  // 256 literals of one length
       {"AT_WINDOW", repeatAt(26624, 5000, 24)},  // the farthest lh7 distance
       {"PAST_WINDOW", repeatAt(26625, 5000, 25)},
       {"AT_GAMMA_LIMIT", repeatAt(15872, 3000, 26)},
@@ -143,10 +143,18 @@ TEST(NamePattern, MatchesWildcardsWithoutRegardToCase) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.TXT", "A\\B.TXT", true},   {"*.txt", "readme.TXT", true}, {"?.txt", "A.TXT", true},
-      {"?.txt", "AB.TXT", false},    {"SOUNDS\\*", "SOUNDS\\X.WAV", true}, {"sounds\\*", "MUSIC\\X.WAV", false},
-      {"*", "", true},               {"a*b*c", "AXXBYYC", true},    {"a*b*c", "AXXBYY", false},
-      {"exact", "EXACT", true},      {"exact", "EXACTLY", false},   {"**x", "ABX", true},
+      {"*.TXT", "A\\B.TXT", true},
+      {"*.txt", "readme.TXT", true},
+      {"?.txt", "A.TXT", true},
+      {"?.txt", "AB.TXT", false},
+      {"SOUNDS\\*", "SOUNDS\\X.WAV", true},
+      {"sounds\\*", "MUSIC\\X.WAV", false},
+      {"*", "", true},
+      {"a*b*c", "AXXBYYC", true},
+      {"a*b*c", "AXXBYY", false},
+      {"exact", "EXACT", true},
+      {"exact", "EXACTLY", false},
+      {"**x", "ABX", true},
   };
   for (const auto& c : cases) EXPECT_EQ(kvp::matchesPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
   EXPECT_TRUE(kvp::hasWildcards("a*"));
@@ -205,7 +213,8 @@ TEST_F(Writer, RefusesFilesPast2GiBBeforeReadingThem) {
   std::error_code ec;
   fs::resize_file(big, std::uintmax_t{1} << 31, ec);  // sparse: takes no room
   if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
-  const kvp::PackResult r = kvp::writePackage(base(), {{"BIG", big, false}}, kvp::PackMethod::kStored, kPackageIndexKey);
+  const kvp::PackResult r =
+      kvp::writePackage(base(), {{"BIG", big, false}}, kvp::PackMethod::kStored, kPackageIndexKey);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("larger than 2 GiB"), std::string::npos) << r.error;
   EXPECT_FALSE(fs::exists(base() + ".kvp"));

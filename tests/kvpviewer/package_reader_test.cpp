@@ -55,8 +55,8 @@ TEST_F(ReaderTest, FindsNamesInAnyCaseAndTheLaterOfTwoEqualNames) {
 
 TEST_F(ReaderTest, ListsBucketsInOrderAndEachChainFromItsHead) {
   // "AB" is in bucket 50, "A" in 65; the later "A" heads its chain.
-  const std::string b = pack({storedEntry("a", bytesOf("1")), storedEntry("AB", bytesOf("22")),
-                              storedEntry("A", bytesOf("333"))});
+  const std::string b =
+      pack({storedEntry("a", bytesOf("1")), storedEntry("AB", bytesOf("22")), storedEntry("A", bytesOf("333"))});
   PackageReader reader(b, kPackageIndexKey);
   ASSERT_TRUE(reader.isValid());
   std::vector<std::pair<std::string, std::int32_t>> order;
@@ -76,7 +76,9 @@ TEST_F(ReaderTest, IndexIsReadWithTheGivenKey) {
 
 TEST_F(ReaderTest, MalformedIndexesMakeThePackageInvalid) {
   const std::vector<std::uint8_t> good = plainIndex({storedEntry("NAME", bytesOf("abc"))}, {0});
-  auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)); };
+  auto cut = [&](std::size_t n) {
+    return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+  };
   std::vector<std::uint8_t> negativeCount = good;
   negativeCount[3] = 0x80;
   std::vector<std::uint8_t> countTooHigh = good;

@@ -80,7 +80,9 @@ class KvpViewerHost : public ::testing::Test {
     std::string buffer = dest;
     return far_.GetFiles(h, items.data(), static_cast<int>(items.size()), 0, buffer.data(), mode);
   }
-  void answer(int result, std::function<void()> action = {}) { host_.answers.push_back({result, "", std::move(action)}); }
+  void answer(int result, std::function<void()> action = {}) {
+    host_.answers.push_back({result, "", std::move(action)});
+  }
 
   ScratchDir dir_;
   FakeFarHost host_;
@@ -363,8 +365,8 @@ TEST_F(KvpViewerHost, InvalidPackageIsReportedAndTheNextListingTriesAgain) {
 }
 
 TEST_F(KvpViewerHost, UnsafeNamesAreNeverWritten) {
-  far::Handle h = openPackage({storedEntry("..\\ESCAPED.TXT", bytesOf("x")), storedEntry("SUB/../../SLASH.TXT", bytesOf("x")),
-                               storedEntry("OK.TXT", bytesOf("ok"))});
+  far::Handle h = openPackage({storedEntry("..\\ESCAPED.TXT", bytesOf("x")),
+                               storedEntry("SUB/../../SLASH.TXT", bytesOf("x")), storedEntry("OK.TXT", bytesOf("ok"))});
   const std::string dest = dir_ / "jail/in";
   fs::create_directories(dest);
   std::vector<far::PanelItem> items = list(h).items;
@@ -418,9 +420,13 @@ TEST_F(KvpViewerHost, RetryEntersADirectoryOnlyWhenThisCopyCreatedIt) {
   const std::string dest = dir_ / "d";
   fs::create_directory(dest);
   std::vector<far::PanelItem> dirItem = {item(h, "Dir")};
-  const std::vector<std::string> failedInside = {
-      "KV Package Viewer", "Can't extract file", "Dir", "1 item(s) inside could not be extracted",
-      "&Retry",            "&Abort",             "&Ignore"};
+  const std::vector<std::string> failedInside = {"KV Package Viewer",
+                                                 "Can't extract file",
+                                                 "Dir",
+                                                 "1 item(s) inside could not be extracted",
+                                                 "&Retry",
+                                                 "&Abort",
+                                                 "&Ignore"};
 
   // The first attempt creates Dir; Retry goes into it again and rewrites what it holds.
   answer(0, [&] { fs::remove(dest + "/Dir/GOOD.BIN"); });
@@ -434,8 +440,8 @@ TEST_F(KvpViewerHost, RetryEntersADirectoryOnlyWhenThisCopyCreatedIt) {
   EXPECT_EQ(currentDirectory(h), "");
 
   // For the next copy Dir existed before: it fails, on Retry too.
-  const std::vector<std::string> existed = {"KV Package Viewer", "Can't extract file", "Dir", "&Retry", "&Abort",
-                                            "&Ignore"};
+  const std::vector<std::string> existed = {
+      "KV Package Viewer", "Can't extract file", "Dir", "&Retry", "&Abort", "&Ignore"};
   answer(0);
   answer(2);
   EXPECT_EQ(getFiles(h, dirItem, dest, far::kOperationSilent), 1);

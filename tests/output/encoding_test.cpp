@@ -49,8 +49,7 @@ TEST_F(EncodingTest, LeavesAndFamiliesFollowTheMarkerScheme) {
       {"external string flag array written as a string flag array",
        [](TreeContext& t) { return t.make<CExternStringFlagArray>("a", std::int16_t{-3}, std::int16_t{3}); },
        [](PairBytes& e) { e.w(52).pos(7).w(0).w(-3); }},
-      {"integer: a raw long", [=](TreeContext& t) { return integ(t, -2); },
-       [](PairBytes& e) { e.w(30).pos(7).l(-2); }},
+      {"integer: a raw long", [=](TreeContext& t) { return integ(t, -2); }, [](PairBytes& e) { e.w(30).pos(7).l(-2); }},
       {"empty string: length word 1, no bytes", [](TreeContext& t) { return t.make<CString>("\"\"", true); },
        [](PairBytes& e) { e.w(35).pos(7).w(1); }},
       {"string: length + 1, scrambled bytes", [](TreeContext& t) { return t.make<CString>("\"Hi there\"", true); },
@@ -90,7 +89,9 @@ TEST_F(EncodingTest, LeavesAndFamiliesFollowTheMarkerScheme) {
        }},
       {"copy method ends with an identifier leaf of the copy's name",
        [](TreeContext& t) { return t.make<CCopyMethod>(t.make<CSkip>(), t.make<CSkip>(), "m", "copy"); },
-       [](PairBytes& e) { e.w(102).pos(7).str("m").w(3).w(0).pos(7).end().w(0).pos(7).end().w(21).pos(7).str("copy").end(); }},
+       [](PairBytes& e) {
+         e.w(102).pos(7).str("m").w(3).w(0).pos(7).end().w(0).pos(7).end().w(21).pos(7).str("copy").end();
+       }},
       {"simple change-internals is an assignment",
        [=](TreeContext& t) { return t.make<CSimpleChInt>(t.make<CSkip>(), t.make<CSkip>(), integ(t, 4)); },
        [](PairBytes& e) { e.w(26).pos(7).w(2).w(0).pos(7).end().w(30).pos(7).l(4); }},
@@ -102,11 +103,9 @@ TEST_F(EncodingTest, LeavesAndFamiliesFollowTheMarkerScheme) {
       {"event from another expression has it as child",
        [=](TreeContext& t) { return t.make<CEvent>(static_cast<CTreeItem*>(integ(t, 3))); },
        [](PairBytes& e) { e.w(71).pos(7).w(1).w(30).pos(7).l(3); }},
-      {"solve without second operand",
-       [=](TreeContext& t) { return t.make<CSolve>(integ(t, 1), nullptr); },
+      {"solve without second operand", [=](TreeContext& t) { return t.make<CSolve>(integ(t, 1), nullptr); },
        [](PairBytes& e) { e.w(25).pos(7).num(0).w(1).w(30).pos(7).l(1); }},
-      {"list delete without operand",
-       [](TreeContext& t) { return t.make<CListDelete>(t.make<CSkip>(), nullptr, 0); },
+      {"list delete without operand", [](TreeContext& t) { return t.make<CListDelete>(t.make<CSkip>(), nullptr, 0); },
        [](PairBytes& e) { e.w(80).pos(7).num(0).w(1).w(0).pos(7).end(); }},
   };
   for (const EncodingCase& test : cases) {
@@ -242,10 +241,33 @@ TEST_F(CallTest, ArgumentsBindToParametersInStepAndLeaveBindsNothing) {
   // CALL ONCE negates the number; the binding sequence and its assignments
   // carry the call's position.
   expectGeneral(PairBytes()
-                    .w(27).pos(8).num(-phrase->id).w(1)
-                    .w(47).pos(8).w(2)
-                    .w(26).pos(8).w(2).w(3).pos(3).num(0).end().w(30).pos(8).l(1)
-                    .w(26).pos(8).w(2).w(3).pos(3).num(2).end().w(30).pos(8).l(3));
+                    .w(27)
+                    .pos(8)
+                    .num(-phrase->id)
+                    .w(1)
+                    .w(47)
+                    .pos(8)
+                    .w(2)
+                    .w(26)
+                    .pos(8)
+                    .w(2)
+                    .w(3)
+                    .pos(3)
+                    .num(0)
+                    .end()
+                    .w(30)
+                    .pos(8)
+                    .l(1)
+                    .w(26)
+                    .pos(8)
+                    .w(2)
+                    .w(3)
+                    .pos(3)
+                    .num(2)
+                    .end()
+                    .w(30)
+                    .pos(8)
+                    .l(3));
 }
 
 TEST_F(CallTest, ShorterArgumentListBindsTheLeadingParameters) {
@@ -266,8 +288,7 @@ TEST_F(CallTest, UserFunctionCallKeepsItsArguments) {
 
 TEST_F(CallTest, AddMethodEndsWithAReferenceLeafOfItsFunction) {
   generateAndFinish(tree().make<CAddMethod>(tree().make<CSkip>(), phrase, "greet"));
-  expectGeneral(
-      PairBytes().w(88).pos(8).num(phrase->id).str("greet").w(2).w(0).pos(8).end().w(9).pos(3).end());
+  expectGeneral(PairBytes().w(88).pos(8).num(phrase->id).str("greet").w(2).w(0).pos(8).end().w(9).pos(3).end());
 }
 
 // --- blocks ---
@@ -284,9 +305,21 @@ TEST_F(EncodingTest, ConversationDiffersBetweenFlavoursOnlyInPositionsAndOneWord
   generateAndFinish(conversation);
 
   expectGeneral(PairBytes()
-                    .w(8).pos(6).w(-1).w(8192 + 256 + 1).releaseOnly(1).debugOnly(2)
-                    .w(47).pos(0, 0, 0, 0).w(1).w(15).pos(6).end()
-                    .w(47).pos(0, 0, 0, 0).w(0));
+                    .w(8)
+                    .pos(6)
+                    .w(-1)
+                    .w(8192 + 256 + 1)
+                    .releaseOnly(1)
+                    .debugOnly(2)
+                    .w(47)
+                    .pos(0, 0, 0, 0)
+                    .w(1)
+                    .w(15)
+                    .pos(6)
+                    .end()
+                    .w(47)
+                    .pos(0, 0, 0, 0)
+                    .w(0));
   // The table: its entry count, the entry (offset 20, just after the
   // header), then the condition.
   PairBytes table;

@@ -1,8 +1,9 @@
 // The SET text of an external flag: which templates are accepted and how the
 // flag's expression is put in.
+#include "compiler/output/external_glue.h"
+
 #include <gtest/gtest.h>
 
-#include "compiler/output/external_glue.h"
 #include "compiler/output/text_decoding.h"
 
 namespace varn::testing {
@@ -13,13 +14,8 @@ TEST(ExternalGlue, SetTextAcceptsOneFlagAndPercentSignsOnly) {
     const char* text;
     const char* bad;
   } cases[] = {
-      {"SetStat(%s)", ""},
-      {"g = %s %% 7", ""},
-      {"Reset()", ""},  // no flag at all is harmless
-      {"printf(\"%d\", %s)", "%d"},
-      {"%s = %s", "%s"},
-      {"g = %s %", "%"},
-      {"%n%s", "%n"},
+      {"SetStat(%s)", ""},          {"g = %s %% 7", ""}, {"Reset()", ""},  // no flag at all is harmless
+      {"printf(\"%d\", %s)", "%d"}, {"%s = %s", "%s"},   {"g = %s %", "%"}, {"%n%s", "%n"},
   };
   for (const Case& k : cases) EXPECT_EQ(badSetConversion(k.text), k.bad) << k.text;
 }

@@ -13,11 +13,11 @@ TEST(StringList, GroupsByLowestFileAndOrdersByFirstLine) {
   c.diagnostics.addFile("main.a");
   c.diagnostics.addFile("inc.a");
   TreeContext& t = c.ctx;
-  t.registerString("late", 0, 20);              // 0
-  t.registerString("shared", 1, 2);             // 1: first met in the include ...
-  t.registerString("shared", 0, 9);             // ... but listed under the main file
-  t.registerString("only \"inc\"", 1, 4);       // 2
-  t.registerString("twice", 0, 7);              // 3
+  t.registerString("late", 0, 20);  // 0
+  t.registerString("shared", 1, 2);  // 1: first met in the include ...
+  t.registerString("shared", 0, 9);  // ... but listed under the main file
+  t.registerString("only \"inc\"", 1, 4);  // 2
+  t.registerString("twice", 0, 7);  // 3
   t.registerString("twice", 0, 3);
   t.StrHash.insert("from an earlier run", 40);  // no occurrence: never listed
   EXPECT_EQ(formatStringList(t, c.diagnostics),

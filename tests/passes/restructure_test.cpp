@@ -1,15 +1,16 @@
 // Restructuring: declarations leave the root and the sections for side lists
 // (most recently moved first), the variables of conversations and phrases
 // stay, and every definition reaches the sink in tree order.
+#include "compiler/passes/restructure.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "compiler/passes/restructure.h"
 #include "compiler/tree/tree.h"
-#include "tests/tree/declaration_test_support.h"
 #include "frontend_test_support.h"
+#include "tests/tree/declaration_test_support.h"
 #include "tests/tree/tree_shape.h"
 #include "tests/tree/tree_test_support.h"
 

@@ -12,8 +12,8 @@
 
 #include "compiler/passes/simplify_pass.h"
 #include "compiler/tree/tree.h"
-#include "tests/tree/declaration_test_support.h"
 #include "frontend_test_support.h"
+#include "tests/tree/declaration_test_support.h"
 #include "tests/tree/tree_shape.h"
 #include "tests/tree/tree_test_support.h"
 
@@ -31,7 +31,9 @@ class SimplifyTest : public ::testing::Test {
 
   CInteg* integer(std::int32_t value) { return tree().make<CInteg>(value); }
   CString* string(const std::string& text) { return tree().make<CString>(text, false); }
-  CStringFlag* stringFlag(const char* name) { return tree().make<CStringFlag>(name, tree().make<CSkip>(), false, false); }
+  CStringFlag* stringFlag(const char* name) {
+    return tree().make<CStringFlag>(name, tree().make<CSkip>(), false, false);
+  }
 
   // What simplify() returns for item, as a shape.
   std::string simplified(CTreeItem* item) {
@@ -53,15 +55,21 @@ TEST_F(SimplifyTest, ArithmeticFoldsWrapsAndTruncates) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   const FoldCase cases[] = {
-      {"2 * 3 + 4", [](SimplifyTest& t) {
+      {"2 * 3 + 4",
+       [](SimplifyTest& t) {
          return t.tree().make<CAdd>(t.tree().make<CMul>(t.integer(2), t.integer(3)), t.integer(4));
-       }, "CInteg 10"},
-      {"(0 - 7) / 2", [](SimplifyTest& t) {
+       },
+       "CInteg 10"},
+      {"(0 - 7) / 2",
+       [](SimplifyTest& t) {
          return t.tree().make<CDiv>(t.tree().make<CSub>(t.integer(0), t.integer(7)), t.integer(2));
-       }, "CInteg -3"},
-      {"7 / (0 - 2)", [](SimplifyTest& t) {
+       },
+       "CInteg -3"},
+      {"7 / (0 - 2)",
+       [](SimplifyTest& t) {
          return t.tree().make<CDiv>(t.integer(7), t.tree().make<CSub>(t.integer(0), t.integer(2)));
-       }, "CInteg -3"},
+       },
+       "CInteg -3"},
       {"max + 1", [](SimplifyTest& t) { return t.tree().make<CAdd>(t.integer(kMax), t.integer(1)); },
        "CInteg -2147483648"},
       {"min - 1", [](SimplifyTest& t) { return t.tree().make<CSub>(t.integer(kMin), t.integer(1)); },
@@ -73,22 +81,28 @@ TEST_F(SimplifyTest, ArithmeticFoldsWrapsAndTruncates) {
       {"min / 1", [](SimplifyTest& t) { return t.tree().make<CDiv>(t.integer(kMin), t.integer(1)); },
        "CInteg -2147483648"},
       // A constant gives its value; an identifier gives what its declaration holds.
-      {"N * 2, N a constant of 4", [](SimplifyTest& t) {
-         return t.tree().make<CMul>(t.tree().make<CConst>("N", t.integer(4)), t.integer(2));
-       }, "CInteg 8"},
-      {"K * 2, K an unresolved name of a constant", [](SimplifyTest& t) {
+      {"N * 2, N a constant of 4",
+       [](SimplifyTest& t) { return t.tree().make<CMul>(t.tree().make<CConst>("N", t.integer(4)), t.integer(2)); },
+       "CInteg 8"},
+      {"K * 2, K an unresolved name of a constant",
+       [](SimplifyTest& t) {
          t.tree().pushDecl(t.tree().registry.Consts, t.tree().make<CConst>("K", t.integer(5)));
          return t.tree().make<CMul>(t.tree().make<CIdent>("K"), t.integer(2));
-       }, "CInteg 10"},
+       },
+       "CInteg 10"},
       // Operands that do not fold stay, the folded ones are replaced.
-      {"a.b + 2 * 3", [](SimplifyTest& t) {
+      {"a.b + 2 * 3",
+       [](SimplifyTest& t) {
          return t.tree().make<CAdd>(t.tree().make<CGetAttribute>(t.tree().make<CIdent>("a"), "b"),
                                     t.tree().make<CMul>(t.integer(2), t.integer(3)));
-       }, "CAdd(CGetAttribute(CIdent a, b), CInteg 6)"},
-      {"x - (1 + 1)", [](SimplifyTest& t) {
+       },
+       "CAdd(CGetAttribute(CIdent a, b), CInteg 6)"},
+      {"x - (1 + 1)",
+       [](SimplifyTest& t) {
          return t.tree().make<CSub>(t.tree().make<CFlag>("x", t.tree().make<CSkip>(), false, false),
                                     t.tree().make<CAdd>(t.integer(1), t.integer(1)));
-       }, "CSub(CFlag x, CInteg 2)"},
+       },
+       "CSub(CFlag x, CInteg 2)"},
   };
   for (const FoldCase& c : cases) EXPECT_EQ(simplified(c.build(*this)), c.shape) << c.what;
   EXPECT_EQ(run.warnings(), 0) << run.output();
@@ -100,30 +114,42 @@ TEST_F(SimplifyTest, AdditionsOfStringsBecomeConcatenations) {
   const FoldCase cases[] = {
       {"\"ab\" + \"cd\"", [](SimplifyTest& t) { return t.tree().make<CAdd>(t.string("ab"), t.string("cd")); },
        "CString \"abcd\""},
-      {"\"a\" + (\"b\" + \"c\")", [](SimplifyTest& t) {
+      {"\"a\" + (\"b\" + \"c\")",
+       [](SimplifyTest& t) {
          return t.tree().make<CAdd>(t.string("a"), t.tree().make<CAdd>(t.string("b"), t.string("c")));
-       }, "CString \"abc\""},
-      {"\"n=\" + 2 * 3", [](SimplifyTest& t) {
+       },
+       "CString \"abc\""},
+      {"\"n=\" + 2 * 3",
+       [](SimplifyTest& t) {
          return t.tree().make<CAdd>(t.string("n="), t.tree().make<CMul>(t.integer(2), t.integer(3)));
-       }, "CConcat(CString \"n=\", CInteg 6)"},
+       },
+       "CConcat(CString \"n=\", CInteg 6)"},
       {"s + 1, s a string flag", [](SimplifyTest& t) { return t.tree().make<CAdd>(t.stringFlag("s"), t.integer(1)); },
        "CConcat(CStringFlag s, CInteg 1)"},
       // With a string flag the new concatenation is not simplified: its
       // right operand stays unjoined.
-      {"s + CConcat(\"a\", \"b\")", [](SimplifyTest& t) {
+      {"s + CConcat(\"a\", \"b\")",
+       [](SimplifyTest& t) {
          return t.tree().make<CAdd>(t.stringFlag("s"), t.tree().make<CConcat>(t.string("a"), t.string("b")));
-       }, "CConcat(CStringFlag s, CConcat(CString \"a\", CString \"b\"))"},
-      {"s[2] + 1, a string slice, stays an addition", [](SimplifyTest& t) {
+       },
+       "CConcat(CStringFlag s, CConcat(CString \"a\", CString \"b\"))"},
+      {"s[2] + 1, a string slice, stays an addition",
+       [](SimplifyTest& t) {
          auto* array = t.tree().make<CStringFlagArray>("s", std::int16_t{0}, std::int16_t{5});
          return t.tree().make<CAdd>(t.tree().make<CStringSlice>(array, t.integer(2)), t.integer(1));
-       }, "CAdd(CStringSlice(CStringFlagArray s, CInteg 2), CInteg 1)"},
+       },
+       "CAdd(CStringSlice(CStringFlagArray s, CInteg 2), CInteg 1)"},
       // A concatenation operand makes a simplified concatenation.
-      {"CConcat(\"a\", \"b\") + 1", [](SimplifyTest& t) {
+      {"CConcat(\"a\", \"b\") + 1",
+       [](SimplifyTest& t) {
          return t.tree().make<CAdd>(t.tree().make<CConcat>(t.string("a"), t.string("b")), t.integer(1));
-       }, "CConcat(CString \"ab\", CInteg 1)"},
-      {"CConcat(string constant, literal)", [](SimplifyTest& t) {
+       },
+       "CConcat(CString \"ab\", CInteg 1)"},
+      {"CConcat(string constant, literal)",
+       [](SimplifyTest& t) {
          return t.tree().make<CConcat>(t.tree().make<CStringConst>("c", t.string("x")), t.string("y"));
-       }, "CString \"xy\""},
+       },
+       "CString \"xy\""},
   };
   for (const FoldCase& c : cases) EXPECT_EQ(simplified(c.build(*this)), c.shape) << c.what;
 }
@@ -162,8 +188,9 @@ TEST_F(SimplifyTest, DivisionsWithoutAQuotientStayWithAWarning) {
   at(7, 12);
   auto* byZero = tree().make<CDiv>(integer(1), tree().make<CSub>(integer(2), integer(2)));
   at(9, 3);
-  auto* overflow = tree().make<CDiv>(tree().make<CSub>(integer(std::numeric_limits<std::int32_t>::min() + 1), integer(1)),
-                                     tree().make<CSub>(integer(0), integer(1)));
+  auto* overflow =
+      tree().make<CDiv>(tree().make<CSub>(integer(std::numeric_limits<std::int32_t>::min() + 1), integer(1)),
+                        tree().make<CSub>(integer(0), integer(1)));
   at(20, 1);
   SimplifyPass pass(tree());
   EXPECT_EQ(pass.simplify(byZero), byZero);
@@ -171,7 +198,8 @@ TEST_F(SimplifyTest, DivisionsWithoutAQuotientStayWithAWarning) {
   EXPECT_EQ(pass.simplify(overflow), overflow);
   EXPECT_EQ(treeShape(overflow), "CDiv(CInteg -2147483648, CInteg -1)");
   // A division shared by several uses of a constant is reported once.
-  EXPECT_EQ(treeShape(pass.simplify(tree().make<CAdd>(byZero, integer(1)))), "CAdd(CDiv(CInteg 1, CInteg 0), CInteg 1)");
+  EXPECT_EQ(treeShape(pass.simplify(tree().make<CAdd>(byZero, integer(1)))),
+            "CAdd(CDiv(CInteg 1, CInteg 0), CInteg 1)");
   EXPECT_EQ(run.output(),
             "prog.a: Warning! At 7 12 : Division by zero is not folded; it is left to run time.\n"
             "prog.a: Warning! At 9 3 : Division of -2147483648 by -1 overflows 32 bits and is not folded; it is left "
@@ -185,12 +213,12 @@ TEST_F(SimplifyTest, DivisionsWithoutAQuotientStayWithAWarning) {
 TEST_F(SimplifyTest, StatementsSimplifyTheirFieldsOnly) {
   auto two = [this] { return tree().make<CAdd>(integer(1), integer(1)); };
   auto* target = tree().make<CAdd>(integer(1), integer(1));
-  auto* handler = tree().make<COnEvent>(tree().make<CEvent>("\"e\""), tree().make<CAssing>(target, two()), false,
-                                        false, false, 0, tree().make<CMul>(integer(2), integer(3)));
+  auto* handler = tree().make<COnEvent>(tree().make<CEvent>("\"e\""), tree().make<CAssing>(target, two()), false, false,
+                                        false, 0, tree().make<CMul>(integer(2), integer(3)));
   auto* body = tree().make<CSequence>(handler);
   body->append(tree().arena(), nullptr);
-  body->append(tree().arena(), tree().make<CIf>(two(), tree().make<CSequence>(tree().make<CReturn>(two())),
-                                                tree().make<CSequence>()));
+  body->append(tree().arena(),
+               tree().make<CIf>(two(), tree().make<CSequence>(tree().make<CReturn>(two())), tree().make<CSequence>()));
   auto* section = tree().make<CSection>(tree().make<CSequence>(tree().make<CEqual>(two(), integer(2))), body, "");
   EXPECT_EQ(simplified(section),
             "CSection(, [CEqual(CInteg 2, CInteg 2)], "

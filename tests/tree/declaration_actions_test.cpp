@@ -74,8 +74,9 @@ class DeclarationActionsTest : public ::testing::Test {
 // Opening the output files adds the initial block and the default error block.
 TEST_F(DeclarationActionsTest, EmptyScriptGetsOnlyTheEmptyInitialBlockAndTheDefaultErrorBlock) {
   auto run = compileScript("");
-  EXPECT_EQ(run->output(), "Successfully Parsed.\nIdentification Passed\nSimplification Passed\n"
-                           "Restructuring Data...\nDone.\nGenerating Code...\nDone.\n0 warnings, 0 errors.\n");
+  EXPECT_EQ(run->output(),
+            "Successfully Parsed.\nIdentification Passed\nSimplification Passed\n"
+            "Restructuring Data...\nDone.\nGenerating Code...\nDone.\n0 warnings, 0 errors.\n");
   TreeContext& tree = run->tree();
   ASSERT_NE(tree.ErrorBlock, nullptr);
   const auto items = itemsOf(tree.ProgramTree);
@@ -93,10 +94,9 @@ TEST_F(DeclarationActionsTest, TopDeclarationsGoToTheProgramTreeInOrder) {
       "DEF FLAG a\nDEF LIST l\nuserfunc f()\nEND USERFUNC\nROOM hall END ROOM\nDEF OBJECT o\nDEF OBJECT REF r\n"
       "DEF CONST k\nCONV c CHECK () END CONV\nPHRASE p END PHRASE\nSECTION CHECK () END SECTION\n");
   const std::vector<CTreeItem*> items = itemsOf(run->tree.ProgramTree);
-  const std::vector<int> kinds = {NodeKind::Flag,   NodeKind::ListDcl,  NodeKind::UserFunc,
-                                  NodeKind::Section, NodeKind::Object,  NodeKind::ObjectRef,
-                                  NodeKind::Const,  NodeKind::Conversation, NodeKind::Phrase,
-                                  NodeKind::Section};
+  const std::vector<int> kinds = {NodeKind::Flag,   NodeKind::ListDcl,   NodeKind::UserFunc, NodeKind::Section,
+                                  NodeKind::Object, NodeKind::ObjectRef, NodeKind::Const,    NodeKind::Conversation,
+                                  NodeKind::Phrase, NodeKind::Section};
   ASSERT_EQ(items.size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) as(items[i], kinds[i]);
   EXPECT_TRUE(run->accepted);
@@ -125,8 +125,8 @@ struct FlagCase {
   const char* source;  // declares "x" on line 1
   int kind;
   DeclCell* DeclarationRegistry::*list;
-  int id;            // on a first compilation
-  int openColumn;    // of the keyword the position key names
+  int id;  // on a first compilation
+  int openColumn;  // of the keyword the position key names
 };
 
 TEST_F(DeclarationActionsTest, EveryFlagFormBuildsItsNodeNumberAndListEntry) {
@@ -152,7 +152,8 @@ TEST_F(DeclarationActionsTest, EveryFlagFormBuildsItsNodeNumberAndListEntry) {
     EXPECT_EQ(itemsOf(tree.ProgramTree).front(), node);
     EXPECT_EQ(node->openLine, 1);
     EXPECT_EQ(node->openColumn, c.openColumn);
-    EXPECT_EQ(tree.lookupNumber("x", static_cast<std::int16_t>(c.kind), 0), std::optional<std::int16_t>(static_cast<std::int16_t>(c.id)));
+    EXPECT_EQ(tree.lookupNumber("x", static_cast<std::int16_t>(c.kind), 0),
+              std::optional<std::int16_t>(static_cast<std::int16_t>(c.id)));
     EXPECT_EQ(run->warnings(), 0) << run->output();
   }
 }
@@ -371,7 +372,8 @@ TEST_F(DeclarationActionsTest, ARoomDeclaredTwiceKeepsItsScopeAndWarns) {
 TEST_F(DeclarationActionsTest, ASectionWithOrWithoutANameBuildsTheSameNode) {
   for (const char* head : {"SECTION", "SECTION named"}) {
     SCOPED_TRACE(head);
-    auto run = buildTree(std::string(head) + " CHECK (1 == 1)\n  DEF FLAG inner\nEND SECTION\nSECTION CHECK () END SECTION\n");
+    auto run =
+        buildTree(std::string(head) + " CHECK (1 == 1)\n  DEF FLAG inner\nEND SECTION\nSECTION CHECK () END SECTION\n");
     TreeContext& tree = run->tree;
     const std::vector<CTreeItem*> program = itemsOf(tree.ProgramTree);
     ASSERT_EQ(program.size(), 2u);
@@ -410,8 +412,8 @@ TEST_F(DeclarationActionsTest, AnObjectAddsItsAttributesAndMethodsInTheInitialBl
     int valueKind;
   };
   const Expected expected[] = {{"DISPLAYNAME", 1, NodeKind::String}, {"width", 0, NodeKind::Integ},
-                               {"weight", 0, NodeKind::Integ},      {"label", 1, NodeKind::String},
-                               {"title", 1, NodeKind::String},      {"owner", 2, NodeKind::Ref}};
+                               {"weight", 0, NodeKind::Integ},       {"label", 1, NodeKind::String},
+                               {"title", 1, NodeKind::String},       {"owner", 2, NodeKind::Ref}};
   const std::vector<CTreeItem*> initial = initialStatements(tree);
   ASSERT_EQ(initial.size(), std::size(expected) + 1);
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -513,8 +515,7 @@ TEST_F(DeclarationActionsTest, AConversationSplitsItsBodyFromItsInternals) {
 TEST_F(DeclarationActionsTest, TwoConversationsOfOneNameShareTheirNumberAndWarn) {
   auto run = compileScript("CONV talk CHECK () END CONV\nCONV talk CHECK () END CONV\nCONV other CHECK () END CONV\n");
   TreeContext& tree = run->tree();
-  EXPECT_NE(run->output().find("Warning! At 2 28 : Duplicated Identifier: talk"), std::string::npos)
-      << run->output();
+  EXPECT_NE(run->output().find("Warning! At 2 28 : Duplicated Identifier: talk"), std::string::npos) << run->output();
   EXPECT_EQ(countOf(run->output(), "Duplicated"), 1);
   const std::vector<CNode*> conversations = nodesOf(tree.registry.Conversations);
   ASSERT_EQ(conversations.size(), 3u);
@@ -533,8 +534,10 @@ TEST_F(DeclarationActionsTest, PhrasesAndChoicesTakeTheirParametersInternalsAndL
   for (const char* keyword : {"PHRASE", "CHOICE"}) {
     SCOPED_TRACE(keyword);
     const std::string k = keyword;
-    auto run = buildTree(k + " greet(a, STRING s)\n  INTERNAL q\n  LOCAL x = 1\n  LOCAL y\n"
-                         "  LOCAL STRING z\n  LOCAL OBJECT REF r = REF box\n  LOCAL OBJECT REF e\nEND " + k + "\n");
+    auto run = buildTree(k +
+                         " greet(a, STRING s)\n  INTERNAL q\n  LOCAL x = 1\n  LOCAL y\n"
+                         "  LOCAL STRING z\n  LOCAL OBJECT REF r = REF box\n  LOCAL OBJECT REF e\nEND " +
+                         k + "\n");
     TreeContext& tree = run->tree;
     auto* greet = registered<CPhrase>(tree.registry.Phrases, "greet");
     ASSERT_NE(greet, nullptr) << run->output();
@@ -637,7 +640,7 @@ TEST_F(DeclarationActionsTest, UserFunctionsTakeTheirNameAndParameterCountFromTh
 
 struct PositionCase {
   const char* source;  // on line 2, the declaration being the script's last
-  int column;          // of the token its key names
+  int column;  // of the token its key names
 };
 
 // A declaration's opening position is the recorded token its key names; for
@@ -645,12 +648,18 @@ struct PositionCase {
 // phrases and choices (two calls) the opening keyword.
 TEST_F(DeclarationActionsTest, PositionKeysNameTheTokenTheyStandFor) {
   const PositionCase cases[] = {
-      {"  CONV c CHECK () END CONV", 3},     {"  PHRASE p LOCAL x END PHRASE", 3},
-      {"  CHOICE c(a) END CHOICE", 3},      {"  ROOM r END ROOM", 14},
-      {"  SECTION CHECK () END SECTION", 24}, {"  DEF FLAG f", 7},
-      {"  DEF STRING FLAG f", 7},           {"  DEF EXTERN FLAG f BIND \"g\"", 14},
-      {"  DEF CONST k", 7},                 {"  DEF STRING CONST k", 7},
-      {"  DEF LIST l", 7},                  {"  userfunc f\nEND USERFUNC", 3},
+      {"  CONV c CHECK () END CONV", 3},
+      {"  PHRASE p LOCAL x END PHRASE", 3},
+      {"  CHOICE c(a) END CHOICE", 3},
+      {"  ROOM r END ROOM", 14},
+      {"  SECTION CHECK () END SECTION", 24},
+      {"  DEF FLAG f", 7},
+      {"  DEF STRING FLAG f", 7},
+      {"  DEF EXTERN FLAG f BIND \"g\"", 14},
+      {"  DEF CONST k", 7},
+      {"  DEF STRING CONST k", 7},
+      {"  DEF LIST l", 7},
+      {"  userfunc f\nEND USERFUNC", 3},
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -715,11 +724,21 @@ TEST_F(DeclarationActionsTest, NumbersSurviveASecondCompilationWithCompMode) {
     auto* hall = registered<CListDcl>(tree.registry.Lists, "hall");
     auto* hallSection = registered<CSection>(tree.registry.RoomSections, "hall");
     const DeclarationRegistry& r = tree.registry;
-    return Numbers{id(r.Flags, "a"), id(r.Flags, "b"), id(r.FlagArrays, "arr"), id(r.StringFlags, "s"),
-                   id(r.Objects, "o"), id(r.ObjectRefs, "r"), id(r.Lists, "l"), id(r.Consts, "k"),
-                   id(r.Conversations, "c"), id(r.Phrases, "p"),
-                   p ? static_cast<CFlag*>(p->declarations->item)->id : -999, id(r.UserFuncs, "u"),
-                   hallSection ? hallSection->roomScope : -999, hall ? hall->roomListId : -999, id(r.Flags, "d")};
+    return Numbers{id(r.Flags, "a"),
+                   id(r.Flags, "b"),
+                   id(r.FlagArrays, "arr"),
+                   id(r.StringFlags, "s"),
+                   id(r.Objects, "o"),
+                   id(r.ObjectRefs, "r"),
+                   id(r.Lists, "l"),
+                   id(r.Consts, "k"),
+                   id(r.Conversations, "c"),
+                   id(r.Phrases, "p"),
+                   p ? static_cast<CFlag*>(p->declarations->item)->id : -999,
+                   id(r.UserFuncs, "u"),
+                   hallSection ? hallSection->roomScope : -999,
+                   hall ? hall->roomListId : -999,
+                   id(r.Flags, "d")};
   };
 
   auto run1 = compileScript(first);

@@ -40,10 +40,10 @@ class StandInActions final : public GrammarActions {
  public:
   StandInActions(TreeBuilder& builder, TreeContext& tree) : builder_(builder), tree_(tree) {}
 
-#define VARN_GRAMMAR_HOOK(name, where) \
+#define VARN_GRAMMAR_HOOK(name, where)  \
   void name(RuleItems& rule) override { \
-    builder_.name(rule);               \
-    standIn(Hook::name, rule);         \
+    builder_.name(rule);                \
+    standIn(Hook::name, rule);          \
   }
 #include "compiler/frontend/grammar_hooks.def"
 #undef VARN_GRAMMAR_HOOK

@@ -234,14 +234,14 @@ TEST(ArrayBounds, ReversedAndOversizedBoundsAreReportedAndClamped) {
   for (const BoundsCase& test : cases) {
     TreeCompilation c;
     c.diagnostics.setErrorFile(errorFile);
-    const std::int32_t before = test.form == "flag" || test.form == "extern" ? c.ctx.counters.NextFlag
-                                                                              : c.ctx.counters.NextStringFlag;
+    const std::int32_t before =
+        test.form == "flag" || test.form == "extern" ? c.ctx.counters.NextFlag : c.ctx.counters.NextStringFlag;
     CNode* array = buildArray(c.ctx, test.form, test.lower, test.upper);
     const auto [lower, upper] = boundsOf(array);
     EXPECT_EQ(lower, test.lower) << test.form << " " << test.lower << ".." << test.upper;
     EXPECT_EQ(upper, test.expectedUpper) << test.form << " " << test.lower << ".." << test.upper;
-    const std::int32_t after = test.form == "flag" || test.form == "extern" ? c.ctx.counters.NextFlag
-                                                                             : c.ctx.counters.NextStringFlag;
+    const std::int32_t after =
+        test.form == "flag" || test.form == "extern" ? c.ctx.counters.NextFlag : c.ctx.counters.NextStringFlag;
     EXPECT_EQ(after - before, upper - lower + 1) << test.form;
     if (test.message == 132) {
       EXPECT_NE(c.output().find("Array arr has its bounds reversed."), std::string::npos) << c.output();

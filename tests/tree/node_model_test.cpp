@@ -30,8 +30,7 @@ std::vector<CatalogueRow> catalogue() {
       {"CConst", 1, "Const", [=](TreeContext& c) { return c.make<CConst>("k", i(c)); }},
       {"CStringConst", 2, "StringConst", [=](TreeContext& c) { return c.make<CStringConst>("k", i(c)); }},
       {"CFlag", 3, "Flag", [=](TreeContext& c) { return c.make<CFlag>("f", i(c), false, false); }},
-      {"CFlagArray", 4, "Flag Array",
-       [](TreeContext& c) { return c.make<CFlagArray>("a", int16_t{0}, int16_t{1}); }},
+      {"CFlagArray", 4, "Flag Array", [](TreeContext& c) { return c.make<CFlagArray>("a", int16_t{0}, int16_t{1}); }},
       {"CStringFlag", 5, "String Flag", [=](TreeContext& c) { return c.make<CStringFlag>("s", i(c), false, false); }},
       {"CExtFlag", 6, "Extern Flag",
        [](TreeContext& c) {
@@ -137,8 +136,8 @@ struct PlainRow {
 };
 
 const PlainRow kPlainNodes[] = {
-    {15, "Exit"},    {17, "Repeat"},      {18, "Leave"},       {24, "AskChoice"},      {28, "Wait"},
-    {29, "Next"},    {37, "FALSE"},       {38, "TRUE"},        {54, "EndChat"},        {55, "LazyEndChat"},
+    {15, "Exit"},      {17, "Repeat"},         {18, "Leave"},        {24, "AskChoice"},    {28, "Wait"},
+    {29, "Next"},      {37, "FALSE"},          {38, "TRUE"},         {54, "EndChat"},      {55, "LazyEndChat"},
     {57, "Wait keep"}, {58, "AskChoice Keep"}, {59, "Clear Chinfo"}, {60, "Clear Phrase"},
 };
 

@@ -56,18 +56,12 @@ std::string generatedScript(unsigned seed) {
         script += "END ROOM\n";
         break;
       }
-      case 1:
-        script += "PHRASE " + name() + "\n" + locals() + "    EXIT\nEND PHRASE\n";
-        break;
+      case 1: script += "PHRASE " + name() + "\n" + locals() + "    EXIT\nEND PHRASE\n"; break;
       case 2:
         script += "DEF OBJECT obj" + id + " BEGIN\n  ATTR hp = 1\n  PHRASE " + name() + " EXIT END PHRASE\nEND\n";
         break;
-      case 3:
-        script += "CONV " + name() + " CHECK (1 == 1)\n" + locals() + "    EXIT\nEND CONV\n";
-        break;
-      default:
-        script += declaration("");
-        break;
+      case 3: script += "CONV " + name() + " CHECK (1 == 1)\n" + locals() + "    EXIT\nEND CONV\n"; break;
+      default: script += declaration(""); break;
     }
   }
   return script;

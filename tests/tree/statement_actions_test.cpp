@@ -537,29 +537,29 @@ void expectOpening(const std::string& statement, int column) {
 }
 
 TEST(StatementPositions, TheKeyTokenOpensTheStatement) {
-  expectOpening("  x = 5", 3);                   // IDENT
-  expectOpening("  CALL   f", 3);                // CALL
-  expectOpening("  q = 1 + 2", 3);               // IDENT
-  expectOpening("  ROOM(r).n = 1", 3);           // ROOM
-  expectOpening("  ROOM(r).n++", 3);             // ROOM
-  expectOpening("  THROW  TIMER", 3);            // THROW
-  expectOpening("  ON EVENT e CALL f", 3);       // ON
-  expectOpening("  RETURN 1", 3);                // RETURN
-  expectOpening("  PRINT (\"x\")", 3);           // PRINT
-  expectOpening("  USERCH (\"x\", 1)", 3);       // USERCH
-  expectOpening("  CHINFO (\"x\")", 3);          // CHINFO
-  expectOpening("  DISABLE c", 3);               // DISABLE
-  expectOpening("  ENABLE c", 3);                // ENABLE
-  expectOpening("  ENTER hall", 3);              // ENTER
-  expectOpening("  b.COPY c", 5);                // COPY
-  expectOpening("  b.ADD x", 5);                 // ADD
-  expectOpening("  b.DEL METHOD m", 9);          // METHOD
-  expectOpening("  l SET 1 AT 2", 5);            // SET
-  expectOpening("  l REPLACE 1 BY 2", 5);        // REPLACE
-  expectOpening("  l ITER CALL f", 5);           // ITER
-  expectOpening("  ROOM CHECK () CALL r", 3);    // ROOM
+  expectOpening("  x = 5", 3);  // IDENT
+  expectOpening("  CALL   f", 3);  // CALL
+  expectOpening("  q = 1 + 2", 3);  // IDENT
+  expectOpening("  ROOM(r).n = 1", 3);  // ROOM
+  expectOpening("  ROOM(r).n++", 3);  // ROOM
+  expectOpening("  THROW  TIMER", 3);  // THROW
+  expectOpening("  ON EVENT e CALL f", 3);  // ON
+  expectOpening("  RETURN 1", 3);  // RETURN
+  expectOpening("  PRINT (\"x\")", 3);  // PRINT
+  expectOpening("  USERCH (\"x\", 1)", 3);  // USERCH
+  expectOpening("  CHINFO (\"x\")", 3);  // CHINFO
+  expectOpening("  DISABLE c", 3);  // DISABLE
+  expectOpening("  ENABLE c", 3);  // ENABLE
+  expectOpening("  ENTER hall", 3);  // ENTER
+  expectOpening("  b.COPY c", 5);  // COPY
+  expectOpening("  b.ADD x", 5);  // ADD
+  expectOpening("  b.DEL METHOD m", 9);  // METHOD
+  expectOpening("  l SET 1 AT 2", 5);  // SET
+  expectOpening("  l REPLACE 1 BY 2", 5);  // REPLACE
+  expectOpening("  l ITER CALL f", 5);  // ITER
+  expectOpening("  ROOM CHECK () CALL r", 3);  // ROOM
   expectOpening("  FOR (, TRUE, ) END FOR", 3);  // FOR, twice
-  expectOpening("  SWITCH (x) END SWITCH", 3);   // SWITCH, twice
+  expectOpening("  SWITCH (x) END SWITCH", 3);  // SWITCH, twice
 }
 
 TEST(StatementPositions, AnExpressionOpensAtItsFirstName) {

@@ -17,7 +17,7 @@ using testing::TreeCompilation;
 TEST(HashFunction, UsesSignedBytesAndCountsTheFirstTwice) {
   EXPECT_EQ(hashKey(""), 0u);
   EXPECT_EQ(bucketOf(""), 0u);
-  EXPECT_EQ(hashKey("a"), 388u);   // 97, then 97 * 3 + 97
+  EXPECT_EQ(hashKey("a"), 388u);  // 97, then 97 * 3 + 97
   EXPECT_EQ(hashKey("ab"), 1262u);  // 388 * 3 + 98
   EXPECT_EQ(bucketOf("door"), 2180u);
   // 0xE9 is -23: -23 * 3 - 23 = -92, as unsigned 4294967204.
@@ -209,8 +209,7 @@ TEST(Counters, DeclarationsPastTheRangeAreNotNumbered) {
   EXPECT_FALSE(c.ctx.lookupNumber("u", NumberingSpace::UserFunc, kActiveRoom).has_value());
   EXPECT_NE(c.output().find("Numbering overflow in NextPhrase: 32768 does not fit in 16 bits"), std::string::npos)
       << c.output();
-  EXPECT_NE(c.output().find("Numbering overflow in NextRoomScope: 32768 does not fit in 16 bits"),
-            std::string::npos)
+  EXPECT_NE(c.output().find("Numbering overflow in NextRoomScope: 32768 does not fit in 16 bits"), std::string::npos)
       << c.output();
 }
 

@@ -1,13 +1,14 @@
 // "identhash.cm" and "strhash.cm": their exact bytes, numbering that survives
 // from one compilation to the next, the chain reversal of the string table,
 // and damaged or foreign files.
+#include "compiler/tree/table_files.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "compiler/tree/table_files.h"
 #include "tests/tree/tree_test_support.h"
 
 namespace varn {
@@ -49,17 +50,17 @@ TEST(TableFiles, IdentHashHasTheDocumentedByteLayout) {
 
   Bytes header;
   append(header, {0xA9, 0x13, 0, 0});  // 5033 buckets
-  append(header, {0, 0, 0, 0});        // NextList
-  append(header, {0, 0});              // NextRoomNumber
+  append(header, {0, 0, 0, 0});  // NextList
+  append(header, {0, 0});  // NextRoomNumber
   append(header, {0x2D, 0x01, 0, 0});  // NextFlag 301
-  append(header, {0, 0, 0, 0});        // NextObject
-  append(header, {0, 0, 0, 0});        // NextObjectRef
-  append(header, {1, 0});              // NextConversation
-  append(header, {1, 0});              // NextPhrase
-  append(header, {1, 0});              // NextUserFunc
-  append(header, {0x9A, 0xD4});        // NextAutoConst -11110
-  append(header, {0, 0, 0, 0});        // NextStringFlag
-  append(header, {1, 0, 0, 0});        // NextRoomScope
+  append(header, {0, 0, 0, 0});  // NextObject
+  append(header, {0, 0, 0, 0});  // NextObjectRef
+  append(header, {1, 0});  // NextConversation
+  append(header, {1, 0});  // NextPhrase
+  append(header, {1, 0});  // NextUserFunc
+  append(header, {0x9A, 0xD4});  // NextAutoConst -11110
+  append(header, {0, 0, 0, 0});  // NextStringFlag
+  append(header, {1, 0, 0, 0});  // NextRoomScope
   ASSERT_EQ(header.size(), 38u);
   Bytes flagA;  // bucket 388: one entry "a", id 300, space 3, room 2
   append(flagA, {1, 0, 0, 0, 1, 0, 0, 0, 'a', 0x2C, 0x01, 0, 0, 3, 0, 2, 0, 0, 0});
@@ -221,9 +222,9 @@ Bytes sampleIdentImage(std::size_t& entryCount) {
   IdentHashTable table;
   NumberingCounters counters;
   counters.NextFlag = 12;
-  table.insert("a", 5, 3, 0);      // bucket 388
+  table.insert("a", 5, 3, 0);  // bucket 388
   table.insert("k", -11111, 1, 0);  // bucket 428
-  table.insert("door", 6, 3, 1);    // bucket 2180
+  table.insert("door", 6, 3, 1);  // bucket 2180
   entryCount = table.size();
   return encodeIdentHash(table, counters).bytes;
 }
@@ -238,11 +239,18 @@ TEST(DamagedTables, ATruncatedIdentHashKeepsWhatWasReadBeforeTheCut) {
     bool counters;
   };
   const Cut cuts[] = {
-      {0, 0, false},     {3, 0, false},     {4, 0, false},
-      {20, 0, false},    {37, 0, false},    {38, 0, true},
-      {46, 0, true},     {afterFirstEntry - 1, 0, true},
-      {afterFirstEntry, 1, true},           {afterFirstEntry + 3, 1, true},
-      {image.size() - 4, 3, true},          {image.size() - 1, 3, true},
+      {0, 0, false},
+      {3, 0, false},
+      {4, 0, false},
+      {20, 0, false},
+      {37, 0, false},
+      {38, 0, true},
+      {46, 0, true},
+      {afterFirstEntry - 1, 0, true},
+      {afterFirstEntry, 1, true},
+      {afterFirstEntry + 3, 1, true},
+      {image.size() - 4, 3, true},
+      {image.size() - 1, 3, true},
   };
   for (const Cut& cut : cuts) {
     const Bytes part(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut.length));

@@ -67,15 +67,9 @@ class ShapePrinter {
       if (!first) out_ += ", ";
       first = false;
       switch (field.type) {
-        case Field::Type::Item:
-          item(field.child);
-          break;
-        case Field::Type::Text:
-          out_ += field.text;
-          break;
-        case Field::Type::Number:
-          out_ += std::to_string(field.number);
-          break;
+        case Field::Type::Item: item(field.child); break;
+        case Field::Type::Text: out_ += field.text; break;
+        case Field::Type::Number: out_ += std::to_string(field.number); break;
       }
     }
     out_ += ')';
@@ -108,26 +102,18 @@ void ShapePrinter::printNode(const CNode& node) {
   switch (node.kind) {
     case NodeKind::Ident:
     case NodeKind::SpecialIdent:
-    case NodeKind::EnterRoom:
-      return named(node, as<CNamedNode>(node).name);
-    case NodeKind::Integ:
-      return named(node, std::to_string(as<CInteg>(node).value));
-    case NodeKind::String:
-      return named(node, "\"" + std::string(as<CString>(node).textView()) + "\"");
+    case NodeKind::EnterRoom: return named(node, as<CNamedNode>(node).name);
+    case NodeKind::Integ: return named(node, std::to_string(as<CInteg>(node).value));
+    case NodeKind::String: return named(node, "\"" + std::string(as<CString>(node).textView()) + "\"");
     case NodeKind::Event: {
       const auto& event = as<CEvent>(node);
       if (!event.expression) return named(node, event.name);
       return call(node, {child(event.expression)});
     }
-    case NodeKind::ListDcl:
-      return named(node, as<CListDcl>(node).name);
-    case NodeKind::Skip:
-      out_ += "CSkip";
-      return;
-    case NodeKind::Initial:
-      return call(node, {child(as<CInitial>(node).body)});
-    case NodeKind::Error:
-      return call(node, {child(as<CError>(node).body)});
+    case NodeKind::ListDcl: return named(node, as<CListDcl>(node).name);
+    case NodeKind::Skip: out_ += "CSkip"; return;
+    case NodeKind::Initial: return call(node, {child(as<CInitial>(node).body)});
+    case NodeKind::Error: return call(node, {child(as<CError>(node).body)});
     case NodeKind::If: {
       const auto& n = as<CIf>(node);
       return call(node, {child(n.condition), child(n.thenPart), child(n.elsePart)});
@@ -140,8 +126,7 @@ void ShapePrinter::printNode(const CNode& node) {
       const auto& n = as<CWhen>(node);
       return call(node, {child(n.values), child(n.body)});
     }
-    case NodeKind::Return:
-      return call(node, {child(as<CReturn>(node).value)});
+    case NodeKind::Return: return call(node, {child(as<CReturn>(node).value)});
     case NodeKind::ChInt: {
       const auto& n = as<CChInt>(node);
       return call(node, {child(n.target), child(n.arguments)});
@@ -150,8 +135,7 @@ void ShapePrinter::printNode(const CNode& node) {
       const auto& n = as<CSimpleChInt>(node);
       return call(node, {child(n.target), child(n.member), child(n.value)});
     }
-    case NodeKind::PrintPhrase:
-      return call(node, {child(as<CPrintPhrase>(node).text)});
+    case NodeKind::PrintPhrase: return call(node, {child(as<CPrintPhrase>(node).text)});
     case NodeKind::UserCh: {
       const auto& n = as<CUserCh>(node);
       return call(node, {child(n.text), child(n.value)});
@@ -168,38 +152,23 @@ void ShapePrinter::printNode(const CNode& node) {
       const auto& n = as<CCall>(node);
       return call(node, {child(n.callee), child(n.arguments), number(n.callMode)});
     }
-    case NodeKind::Mul:
-      return call(node, {child(as<CMul>(node).left), child(as<CMul>(node).right)});
-    case NodeKind::Div:
-      return call(node, {child(as<CDiv>(node).left), child(as<CDiv>(node).right)});
-    case NodeKind::Add:
-      return call(node, {child(as<CAdd>(node).left), child(as<CAdd>(node).right)});
-    case NodeKind::Sub:
-      return call(node, {child(as<CSub>(node).left), child(as<CSub>(node).right)});
-    case NodeKind::Concat:
-      return call(node, {child(as<CConcat>(node).left), child(as<CConcat>(node).right)});
-    case NodeKind::And:
-      return call(node, {child(as<CAnd>(node).left), child(as<CAnd>(node).right)});
-    case NodeKind::Or:
-      return call(node, {child(as<COr>(node).left), child(as<COr>(node).right)});
-    case NodeKind::Not:
-      return call(node, {child(as<CNot>(node).operand)});
-    case NodeKind::Equal:
-      return call(node, {child(as<CEqual>(node).left), child(as<CEqual>(node).right)});
-    case NodeKind::Greater:
-      return call(node, {child(as<CGreater>(node).left), child(as<CGreater>(node).right)});
-    case NodeKind::Less:
-      return call(node, {child(as<CLess>(node).left), child(as<CLess>(node).right)});
-    case NodeKind::In:
-      return call(node, {child(as<CIn>(node).value), child(as<CIn>(node).set)});
-    case NodeKind::Range:
-      return call(node, {child(as<CRange>(node).low), child(as<CRange>(node).high)});
-    case NodeKind::Slice:
-      return call(node, {child(as<CSlice>(node).array), child(as<CSlice>(node).index)});
+    case NodeKind::Mul: return call(node, {child(as<CMul>(node).left), child(as<CMul>(node).right)});
+    case NodeKind::Div: return call(node, {child(as<CDiv>(node).left), child(as<CDiv>(node).right)});
+    case NodeKind::Add: return call(node, {child(as<CAdd>(node).left), child(as<CAdd>(node).right)});
+    case NodeKind::Sub: return call(node, {child(as<CSub>(node).left), child(as<CSub>(node).right)});
+    case NodeKind::Concat: return call(node, {child(as<CConcat>(node).left), child(as<CConcat>(node).right)});
+    case NodeKind::And: return call(node, {child(as<CAnd>(node).left), child(as<CAnd>(node).right)});
+    case NodeKind::Or: return call(node, {child(as<COr>(node).left), child(as<COr>(node).right)});
+    case NodeKind::Not: return call(node, {child(as<CNot>(node).operand)});
+    case NodeKind::Equal: return call(node, {child(as<CEqual>(node).left), child(as<CEqual>(node).right)});
+    case NodeKind::Greater: return call(node, {child(as<CGreater>(node).left), child(as<CGreater>(node).right)});
+    case NodeKind::Less: return call(node, {child(as<CLess>(node).left), child(as<CLess>(node).right)});
+    case NodeKind::In: return call(node, {child(as<CIn>(node).value), child(as<CIn>(node).set)});
+    case NodeKind::Range: return call(node, {child(as<CRange>(node).low), child(as<CRange>(node).high)});
+    case NodeKind::Slice: return call(node, {child(as<CSlice>(node).array), child(as<CSlice>(node).index)});
     case NodeKind::StringSlice:
       return call(node, {child(as<CStringSlice>(node).array), child(as<CStringSlice>(node).index)});
-    case NodeKind::ChoiceInfo:
-      return call(node, {child(as<CChoiceInfo>(node).text)});
+    case NodeKind::ChoiceInfo: return call(node, {child(as<CChoiceInfo>(node).text)});
     case NodeKind::For: {
       const auto& n = as<CFor>(node);
       return call(node, {child(n.variable), child(n.initialValue), child(n.condition), child(n.step), child(n.body)});
@@ -224,12 +193,9 @@ void ShapePrinter::printNode(const CNode& node) {
       return call(node, {child(as<CDelAttribute>(node).object), text(as<CDelAttribute>(node).attribute)});
     case NodeKind::CopyObject:
       return call(node, {child(as<CCopyObject>(node).destination), child(as<CCopyObject>(node).source)});
-    case NodeKind::Disable:
-      return call(node, {child(as<CDisable>(node).conversation)});
-    case NodeKind::Enable:
-      return call(node, {child(as<CEnable>(node).conversation)});
-    case NodeKind::Throw:
-      return call(node, {child(as<CThrow>(node).event)});
+    case NodeKind::Disable: return call(node, {child(as<CDisable>(node).conversation)});
+    case NodeKind::Enable: return call(node, {child(as<CEnable>(node).conversation)});
+    case NodeKind::Throw: return call(node, {child(as<CThrow>(node).event)});
     case NodeKind::OnEvent: {
       const auto& n = as<COnEvent>(node);
       return call(node, {child(n.event), child(n.action), child(n.count), number(n.id), child(n.index)});
@@ -242,8 +208,7 @@ void ShapePrinter::printNode(const CNode& node) {
       const auto& n = as<CListIter>(node);
       return call(node, {child(n.list), child(n.callee), number(n.iterMode)});
     }
-    case NodeKind::ListRewind:
-      return call(node, {child(as<CListRewind>(node).list)});
+    case NodeKind::ListRewind: return call(node, {child(as<CListRewind>(node).list)});
     case NodeKind::ListSet: {
       const auto& n = as<CListSet>(node);
       return call(node, {child(n.list), child(n.element), child(n.position)});
@@ -256,24 +221,16 @@ void ShapePrinter::printNode(const CNode& node) {
       const auto& n = as<CListDelete>(node);
       return call(node, {child(n.list), child(n.operand), number(n.deleteMode)});
     }
-    case NodeKind::Ref:
-      return call(node, {child(as<CRef>(node).target)});
-    case NodeKind::ListEnd:
-      return call(node, {child(as<CListEnd>(node).list)});
-    case NodeKind::Is:
-      return call(node, {child(as<CIs>(node).operand), number(as<CIs>(node).testType)});
-    case NodeKind::ListGet:
-      return call(node, {child(as<CListGet>(node).list), child(as<CListGet>(node).position)});
+    case NodeKind::Ref: return call(node, {child(as<CRef>(node).target)});
+    case NodeKind::ListEnd: return call(node, {child(as<CListEnd>(node).list)});
+    case NodeKind::Is: return call(node, {child(as<CIs>(node).operand), number(as<CIs>(node).testType)});
+    case NodeKind::ListGet: return call(node, {child(as<CListGet>(node).list), child(as<CListGet>(node).position)});
     case NodeKind::ListGetIndex:
       return call(node, {child(as<CListGetIndex>(node).list), child(as<CListGetIndex>(node).element)});
-    case NodeKind::ListGetNext:
-      return call(node, {child(as<CListGetNext>(node).list)});
-    case NodeKind::ListCheckNext:
-      return call(node, {child(as<CListCheckNext>(node).list)});
-    case NodeKind::ListGetCount:
-      return call(node, {child(as<CListGetCount>(node).list)});
-    case NodeKind::ListClear:
-      return call(node, {child(as<CListClear>(node).list)});
+    case NodeKind::ListGetNext: return call(node, {child(as<CListGetNext>(node).list)});
+    case NodeKind::ListCheckNext: return call(node, {child(as<CListCheckNext>(node).list)});
+    case NodeKind::ListGetCount: return call(node, {child(as<CListGetCount>(node).list)});
+    case NodeKind::ListClear: return call(node, {child(as<CListClear>(node).list)});
     case NodeKind::AddMethod: {
       const auto& n = as<CAddMethod>(node);
       return call(node, {child(n.object), child(n.function), text(n.method)});
@@ -296,16 +253,13 @@ void ShapePrinter::printNode(const CNode& node) {
       const auto& n = as<CRoomSetAttribute>(node);
       return call(node, {child(n.room), text(n.attribute), child(n.value)});
     }
-    case NodeKind::EvaluateRoomName:
-      return call(node, {child(as<CEvaluateRoomName>(node).operand)});
+    case NodeKind::EvaluateRoomName: return call(node, {child(as<CEvaluateRoomName>(node).operand)});
     case NodeKind::CopyMethod: {
       const auto& n = as<CCopyMethod>(node);
       return call(node, {child(n.object), child(n.source), text(n.method), text(n.copyName)});
     }
-    case NodeKind::ClearEvent:
-      return call(node, {child(as<CClearEvent>(node).event)});
-    default:
-      break;
+    case NodeKind::ClearEvent: return call(node, {child(as<CClearEvent>(node).event)});
+    default: break;
   }
   // The declarations: class and name.
   if (isNamedKind(node.kind)) return named(node, as<CNamedNode>(node).name);

@@ -17,7 +17,8 @@ int countToWrite(const std::vector<std::uint8_t>& lengths) {
 
 }  // namespace
 
-CanonicalCode::CanonicalCode(std::vector<std::uint8_t> lengths) : lengths_(std::move(lengths)), codes_(lengths_.size()) {
+CanonicalCode::CanonicalCode(std::vector<std::uint8_t> lengths)
+    : lengths_(std::move(lengths)), codes_(lengths_.size()) {
   std::uint32_t code = 0;
   for (int len = 1; len <= 16; ++len) {
     for (std::size_t s = 0; s < lengths_.size(); ++s) {

@@ -49,7 +49,7 @@ std::vector<LzhMember> readLzhArchive(const std::vector<std::uint8_t>& archive) 
     m.originalSize = r.u32(pos + 11);
     m.headerLevel = r.u8(pos + 20);
     std::size_t data = 0;
-    std::size_t next = 0;      // size of the next extended header, 0: none
+    std::size_t next = 0;  // size of the next extended header, 0: none
     std::size_t extStart = 0;  // where the extended headers start
     if (m.headerLevel == 0 || m.headerLevel == 1) {
       const std::size_t headerSize = r.u8(pos);
@@ -110,8 +110,8 @@ std::vector<std::uint8_t> writeLzhLevel0(const std::vector<LzhOutputMember>& mem
     put32(h, static_cast<std::uint32_t>(m.packed.size()));
     put32(h, static_cast<std::uint32_t>(m.original.size()));
     put32(h, 0x00210000u);  // 1980-01-01 00:00
-    h.push_back(0x20);      // archive attribute
-    h.push_back(0);         // level 0
+    h.push_back(0x20);  // archive attribute
+    h.push_back(0);  // level 0
     h.push_back(static_cast<std::uint8_t>(m.name.size()));
     h.insert(h.end(), m.name.begin(), m.name.end());
     const std::uint16_t crc = lzhCrc16(m.original);

@@ -42,8 +42,9 @@ ScratchDir::~ScratchDir() {
 }
 
 std::vector<std::uint8_t> sampleText(std::size_t size, std::uint32_t seed) {
-  static const char* const kWords[] = {"the", "door", "opens", "into", "a", "quiet", "hall", "where", "lanterns",
-                                       "flicker", "and", "old", "maps", "cover", "walls", "of", "stone", "\n"};
+  static const char* const kWords[] = {"the",  "door",  "opens",    "into",    "a",     "quiet",
+                                       "hall", "where", "lanterns", "flicker", "and",   "old",
+                                       "maps", "cover", "walls",    "of",      "stone", "\n"};
   Lcg rng(seed);
   std::vector<std::uint8_t> out;
   while (out.size() < size) {
@@ -100,8 +101,7 @@ int runProgram(const std::vector<std::string>& argv, const std::string& dir) {
 
 std::vector<LzhMember> packWithLha(const std::string& lhaProgram, const std::string& lhasaProgram,
                                    const std::string& dir, const std::vector<SampleFile>& files, int headerLevel) {
-  std::vector<std::string> argv = {lhaProgram, "-c" + std::to_string(headerLevel) + "o7q",
-                                   "samples.lzh"};
+  std::vector<std::string> argv = {lhaProgram, "-c" + std::to_string(headerLevel) + "o7q", "samples.lzh"};
   for (const SampleFile& f : files) {
     writeFile(dir + "/" + f.name, f.contents);
     argv.push_back(f.name);
