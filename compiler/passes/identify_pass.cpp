@@ -172,7 +172,7 @@ CTreeItem* IdentifyPass::resolve(CIdent& identifier, bool report) {
 CTreeItem* IdentifyPass::resolveConstantName(CIdent& value, bool report) {
   // A constant whose value names itself, directly or through others, stays
   // the name: the search ends there.
-  if (!constantNames_.insert(&value).second) return &value;
+  if (!constantNames_.insert(&value)) return &value;
   CTreeItem* found = resolve(value, report);
   constantNames_.erase(&value);
   return found;

@@ -9,9 +9,9 @@
 #pragma once
 
 #include <string>
-#include <unordered_set>
 
 #include "compiler/tree/nodes.h"
+#include "compiler/tree/pointer_set.h"
 
 namespace varn {
 
@@ -76,18 +76,19 @@ class IdentifyPass {
 
   // True once for each node: guards the declarations that are reachable from
   // many places of the graph (and from their own initial values).
-  bool firstVisit(const CNode& node) { return identified_.insert(&node).second; }
-  bool isImplicit(const CNode* node) const { return node && implicitFlags_.count(node) != 0; }
+  bool firstVisit(const CNode& node) { return identified_.insert(&node); }
+  bool isImplicit(const CNode* node) const { return node && implicitFlags_.contains(node); }
   // True the first time a finding is reported on node: a value the tree
   // shares (a flag's initial value is also the value of its initial
   // assignment) is identified from each place, but reported once.
-  bool firstReport(const CNode& node) { return reported_.insert(&node).second; }
+  bool firstReport(const CNode& node) { return reported_.insert(&node); }
 
  private:
-  std::unordered_set<const CNode*> implicitFlags_;
-  std::unordered_set<const CNode*> reported_;
-  std::unordered_set<const CIdent*> constantNames_;  // being resolved, against cycles
-  std::unordered_set<const CNode*> identified_;
+  // Flat sets: identified_ takes in every declaration the pass reaches.
+  PointerSet<CNode> implicitFlags_;
+  PointerSet<CNode> reported_;
+  PointerSet<CIdent> constantNames_;  // being resolved, against cycles
+  PointerSet<CNode> identified_;
 };
 
 // The target declarations a change-internals statement sets for the time its

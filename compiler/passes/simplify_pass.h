@@ -7,9 +7,9 @@
 #pragma once
 
 #include <type_traits>
-#include <unordered_set>
 
 #include "compiler/tree/nodes.h"
+#include "compiler/tree/pointer_set.h"
 
 namespace varn {
 
@@ -39,23 +39,24 @@ class SimplifyPass {
   }
 
   // Marks item as being simplified; false when it already is (a cycle).
-  bool enter(CTreeItem* item) { return active_.insert(item).second; }
+  bool enter(CTreeItem* item) { return active_.insert(item); }
   void leave(CTreeItem* item) { active_.erase(item); }
 
   // True the first time a phrase is met: a phrase is simplified once, also
   // when it is reached from its place in the tree and as an object's method.
-  bool firstVisit(CPhrase* phrase) { return simplifiedPhrases_.insert(phrase).second; }
+  bool firstVisit(CPhrase* phrase) { return simplifiedPhrases_.insert(phrase); }
 
   // True the first time a division that cannot be folded is met, so that a
   // division shared by several uses of a constant is reported once.
-  bool firstReport(CDiv* division) { return reportedDivisions_.insert(division).second; }
+  bool firstReport(CDiv* division) { return reportedDivisions_.insert(division); }
 
   TreeContext& tree;
 
  private:
-  std::unordered_set<CTreeItem*> active_;
-  std::unordered_set<CPhrase*> simplifiedPhrases_;
-  std::unordered_set<CDiv*> reportedDivisions_;
+  // Flat sets: every visited item enters and leaves active_ once.
+  PointerSet<CTreeItem> active_;
+  PointerSet<CPhrase> simplifiedPhrases_;
+  PointerSet<CDiv> reportedDivisions_;
 };
 
 // The constant evaluation: an integer stays; a constant gives its value; the
