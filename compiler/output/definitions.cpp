@@ -3,22 +3,36 @@
 
 #include "compiler/output/definitions.h"
 
+#include <charconv>
 #include <string_view>
 
-#include "compiler/output/text_format.h"
 #include "compiler/tree/tree.h"
 
 namespace varn {
 namespace {
 
+// The lines are put together piece by piece straight into the file: one
+// printf-style formatting per line into a temporary string cost more than
+// everything else the definitions do.
+void putPart(OutputFile& file, std::string_view text) { file.text(text); }
+void putPart(OutputFile& file, long long number) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  file.text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+template <class... Parts>
+void put(OutputFile& file, const Parts&... parts) {
+  (putPart(file, parts), ...);
+}
+
 // " Internal %i" (a phrase's) or " Internal Conv %i" (a conversation's) for an
 // owned flag, then the line break.
-std::string ownerSuffix(const CNode* owner) {
-  if (auto* phrase = dynamic_cast<const CPhrase*>(owner)) return printfText(" Internal %i\n", phrase->id);
+void putOwnerSuffix(OutputFile& file, const CNode* owner) {
+  if (auto* phrase = dynamic_cast<const CPhrase*>(owner)) return put(file, " Internal ", phrase->id, "\n");
   if (auto* conversation = dynamic_cast<const CConversation*>(owner)) {
-    return printfText(" Internal Conv %i\n", conversation->id);
+    return put(file, " Internal Conv ", conversation->id, "\n");
   }
-  return "\n";
+  put(file, "\n");
 }
 
 // A text that would break its "#define" line between double quotes: the
@@ -30,7 +44,7 @@ bool breaksQuotedDefine(std::string_view text) {
 }  // namespace
 
 void Definitions::outputDef(CNode& declaration) {
-  auto room = [this](std::int32_t number) { debug_.text(printfText("ROOM %i ", number)); };
+  auto room = [this](std::int32_t number) { put(debug_, "ROOM ", number, " "); };
 
   switch (declaration.kind) {
     case NodeKind::Const: {
@@ -39,98 +53,97 @@ void Definitions::outputDef(CNode& declaration) {
       // A value that did not fold to a number has no number to show: the
       // debugger's line says 0, and the header gets no line.
       const std::int32_t value = integer ? integer->value : 0;
-      if (integer) header_.text(printfText("#define %s_ %i //Const\n", node.definitionName(tree_), value));
+      if (integer) put(header_, "#define ", node.definitionName(tree_), "_ ", value, " //Const\n");
       room(node.room);
-      debug_.text(printfText("Const %i \"%s\"\n", value, node.name));
+      put(debug_, "Const ", value, " \"", node.name, "\"\n");
       return;
     }
     case NodeKind::StringConst: {
       auto& node = static_cast<CStringConst&>(declaration);
       if (auto* text = dynamic_cast<CString*>(node.value)) {
-        const std::string view(text->textView());
-        header_.text(printfText("%s#define %s_ \"%s\" //StringConst\n", breaksQuotedDefine(view) ? "//" : "",
-                                node.definitionName(tree_), view.c_str()));
+        // The line shows the text up to its first zero byte, as a C string.
+        const std::string_view view = text->textView();
+        put(header_, breaksQuotedDefine(view) ? "//" : "", "#define ", node.definitionName(tree_), "_ \"",
+            view.substr(0, view.find('\0')), "\" //StringConst\n");
       }
       return;
     }
     case NodeKind::Flag: {
       auto& node = static_cast<CFlag&>(declaration);
-      if (!node.owner) header_.text(printfText("#define %s_ %i //Flag\n", node.definitionName(tree_), node.id));
+      if (!node.owner) put(header_, "#define ", node.definitionName(tree_), "_ ", node.id, " //Flag\n");
       room(node.room);
-      debug_.text(printfText("Flag %i \"%s\"", node.id, node.name) + ownerSuffix(node.owner));
+      put(debug_, "Flag ", node.id, " \"", node.name, "\"");
+      putOwnerSuffix(debug_, node.owner);
       return;
     }
     case NodeKind::StringFlag: {
       auto& node = static_cast<CStringFlag&>(declaration);
-      if (!node.owner) {
-        header_.text(printfText("#define %s_ %i //StringFlag\n", node.definitionName(tree_), node.id));
-      }
+      if (!node.owner) put(header_, "#define ", node.definitionName(tree_), "_ ", node.id, " //StringFlag\n");
       room(node.room);
-      debug_.text(printfText("StringFlag %i \"%s\"", node.id, node.name) + ownerSuffix(node.owner));
+      put(debug_, "StringFlag ", node.id, " \"", node.name, "\"");
+      putOwnerSuffix(debug_, node.owner);
       return;
     }
     case NodeKind::FlagArray: {
       auto& node = static_cast<CFlagArray&>(declaration);
-      header_.text(printfText("#define %s_ %i //FlagArray\n", node.definitionName(tree_), node.id));
+      put(header_, "#define ", node.definitionName(tree_), "_ ", node.id, " //FlagArray\n");
       room(node.room);
-      debug_.text(printfText("FlagArray %i %i %i \"%s\"\n", node.id, node.upperBound, node.lowerBound, node.name));
+      put(debug_, "FlagArray ", node.id, " ", node.upperBound, " ", node.lowerBound, " \"", node.name, "\"\n");
       return;
     }
     case NodeKind::StringFlagArray: {
       auto& node = static_cast<CStringFlagArray&>(declaration);
-      header_.text(printfText("#define %s_ %i //StringFlagArray\n", node.definitionName(tree_), node.id));
+      put(header_, "#define ", node.definitionName(tree_), "_ ", node.id, " //StringFlagArray\n");
       room(node.room);
-      debug_.text(
-          printfText("StringFlagArray %i %i %i \"%s\"\n", node.id, node.upperBound, node.lowerBound, node.name));
+      put(debug_, "StringFlagArray ", node.id, " ", node.upperBound, " ", node.lowerBound, " \"", node.name, "\"\n");
       return;
     }
     case NodeKind::ExternFlagArray: {
       auto& node = static_cast<CExternFlagArray&>(declaration);
-      header_.text(printfText("#define %s_ %i //ExternFlagArray\n", node.definitionName(tree_), node.id));
+      put(header_, "#define ", node.definitionName(tree_), "_ ", node.id, " //ExternFlagArray\n");
       room(node.room);
-      debug_.text(printfText("FlagArray %i %i %i \"%s\"\n", node.id, node.upperBound, node.lowerBound, node.name));
+      put(debug_, "FlagArray ", node.id, " ", node.upperBound, " ", node.lowerBound, " \"", node.name, "\"\n");
       return;
     }
     case NodeKind::ExternStringFlagArray: {
       auto& node = static_cast<CExternStringFlagArray&>(declaration);
-      header_.text(printfText("#define %s_ %i //ExternStringFlagArray\n", node.definitionName(tree_), node.id));
+      put(header_, "#define ", node.definitionName(tree_), "_ ", node.id, " //ExternStringFlagArray\n");
       room(node.room);
-      debug_.text(
-          printfText("StringFlagArray %i %i %i \"%s\"\n", node.id, node.upperBound, node.lowerBound, node.name));
+      put(debug_, "StringFlagArray ", node.id, " ", node.upperBound, " ", node.lowerBound, " \"", node.name, "\"\n");
       return;
     }
     case NodeKind::ExtFlag: {
       auto& node = static_cast<CExtFlag&>(declaration);
-      header_.text(printfText("#define %s_ %i //ExternFlag\n", node.definitionName(tree_), node.id));
+      put(header_, "#define ", node.definitionName(tree_), "_ ", node.id, " //ExternFlag\n");
       room(node.room);
-      debug_.text(printfText("Flag %i \"%s\"\n", node.id, node.name));
+      put(debug_, "Flag ", node.id, " \"", node.name, "\"\n");
       return;
     }
     case NodeKind::ExtStringFlag: {
       auto& node = static_cast<CExtStringFlag&>(declaration);
-      header_.text(printfText("#define %s_ %i //ExternStringFlag\n", node.definitionName(tree_), node.id));
+      put(header_, "#define ", node.definitionName(tree_), "_ ", node.id, " //ExternStringFlag\n");
       room(node.room);
-      debug_.text(printfText("StringFlag %i \"%s\"\n", node.id, node.name));
+      put(debug_, "StringFlag ", node.id, " \"", node.name, "\"\n");
       return;
     }
     case NodeKind::UserFunc: return userFunction(declaration);
     case NodeKind::Object: {
       auto& node = static_cast<CObject&>(declaration);
-      header_.text(printfText("#define %s_ %i //Object\n", node.name, node.id));
+      put(header_, "#define ", node.name, "_ ", node.id, " //Object\n");
       room(node.room);
-      debug_.text(printfText("Object %i \"%s\"\n", node.id, node.name));
+      put(debug_, "Object ", node.id, " \"", node.name, "\"\n");
       return;
     }
     case NodeKind::ObjectRef: {
       auto& node = static_cast<CObjectRef&>(declaration);
-      header_.text(printfText("#define %s_ %i //ObjectRef\n", node.name, node.id));
+      put(header_, "#define ", node.name, "_ ", node.id, " //ObjectRef\n");
       return;
     }
     case NodeKind::ListDcl: {
       auto& node = static_cast<CListDcl&>(declaration);
       if (node.roomSection) return;
       room(node.room);
-      debug_.text(printfText("List %i \"%s\"\n", node.id, node.name));
+      put(debug_, "List ", node.id, " \"", node.name, "\"\n");
       return;
     }
     default: return;
@@ -153,7 +166,7 @@ void Definitions::userFunction(CNode& declaration) {
                                        "User functions %s and %s share the case label %s_ in \"UserFunc.Inc\"",
                                        {known->second, qualified, label});
   }
-  header_.text(printfText("#define %s_ %i //UserFunc\n", label.c_str(), node.id));
+  put(header_, "#define ", label.c_str(), "_ ", node.id, " //UserFunc\n");
 }
 
 }  // namespace varn

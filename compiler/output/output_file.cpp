@@ -1,6 +1,7 @@
 // Buffered output files with patching and failure tracking.
 #include "compiler/output/output_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace varn {
@@ -15,23 +16,27 @@ bool OutputFile::create(const std::filesystem::path& path) {
   // is what text mode stores on the platforms varnc is built for.
   file_ = std::fopen(name_.c_str(), "wb");
   if (!file_) return false;
-  buffer_.reserve(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);  // no need to clear it
   return true;
 }
 
-void OutputFile::bytes(const std::uint8_t* data, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) u8(data[i]);
-}
-
-void OutputFile::text(std::string_view text) {
-  for (char c : text) u8(static_cast<std::uint8_t>(c));
+void OutputFile::bytesSlow(const std::uint8_t* data, std::size_t count) {
+  while (count > 0) {
+    if (used_ == kBufferSize) flush();
+    const std::size_t part = std::min(count, kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, data, part);
+    used_ += part;
+    length_ += part;
+    data += part;
+    count -= part;
+  }
 }
 
 void OutputFile::flush() {
-  if (!file_ || buffer_.empty()) return;
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
-  flushed_ += buffer_.size();
-  buffer_.clear();
+  if (!file_ || used_ == 0) return;
+  if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) failed_ = true;
+  flushed_ += used_;
+  used_ = 0;
 }
 
 void OutputFile::patch(std::size_t offset, const std::uint8_t* data, std::size_t count) {

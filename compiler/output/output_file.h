@@ -7,10 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace varn {
 
@@ -26,22 +27,35 @@ class OutputFile {
   bool isOpen() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }
 
+  // The writers put bytes straight into the buffer: the code generator
+  // writes a few bytes per call, millions of times.
   void u8(std::uint8_t value) {
     if (!file_) return;
-    if (buffer_.size() == kBufferSize) flush();
-    buffer_.push_back(value);
+    if (used_ == kBufferSize) flush();
+    buffer_[used_++] = value;
     ++length_;
   }
   void u16le(std::uint16_t value) {
-    u8(static_cast<std::uint8_t>(value & 0xFF));
-    u8(static_cast<std::uint8_t>(value >> 8));
+    const std::uint8_t data[2] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
+    bytes(data, sizeof data);
   }
   void u32le(std::uint32_t value) {
-    u16le(static_cast<std::uint16_t>(value & 0xFFFF));
-    u16le(static_cast<std::uint16_t>(value >> 16));
+    const std::uint8_t data[4] = {
+        static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
+        static_cast<std::uint8_t>((value >> 16) & 0xFF), static_cast<std::uint8_t>(value >> 24)};
+    bytes(data, sizeof data);
   }
-  void bytes(const std::uint8_t* data, std::size_t count);
-  void text(std::string_view text);
+  void bytes(const std::uint8_t* data, std::size_t count) {
+    if (!file_) return;
+    if (count <= kBufferSize - used_) {
+      if (count != 0) std::memcpy(buffer_.get() + used_, data, count);
+      used_ += count;
+      length_ += count;
+      return;
+    }
+    bytesSlow(data, count);
+  }
+  void text(std::string_view text) { bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }
 
   // Bytes written so far: the offset at which the next byte lands.
   std::size_t length() const { return length_; }
@@ -59,11 +73,13 @@ class OutputFile {
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
   void flush();
+  void bytesSlow(const std::uint8_t* data, std::size_t count);
   void patch(std::size_t offset, const std::uint8_t* data, std::size_t count);
 
   std::FILE* file_ = nullptr;
   std::string name_;
-  std::vector<std::uint8_t> buffer_;  // bytes not yet handed to the stream
+  std::unique_ptr<std::uint8_t[]> buffer_;  // kBufferSize bytes; the first used_ not yet handed to the stream
+  std::size_t used_ = 0;
   std::size_t flushed_ = 0;  // bytes handed to the stream
   std::size_t length_ = 0;
   bool failed_ = false;
