@@ -43,7 +43,8 @@ void numberOwnedDeclaration(TreeContext& ctx, Declaration& node, bool owned, boo
     return;
   }
   const auto& owner = static_cast<const CNamedNode&>(*node.owner);
-  std::string key = owner.qualifiedName ? owner.qualifiedName : owner.name;
+  const auto* phrase = owner.kind == NodeKind::Phrase ? static_cast<const CPhrase*>(&owner) : nullptr;
+  std::string key = phrase && phrase->qualifiedName ? phrase->qualifiedName : owner.name;
   key += '~';
   key += node.name;
   node.id = ctx.numberDeclaration(key, space, 1);

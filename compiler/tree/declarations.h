@@ -202,6 +202,9 @@ class CPhrase : public CNamedNode {
   CSequence* declarations;  // internal declarations and the parameters
   std::int16_t id;
   LocalLists locals;
+  // Arena-owned, so it lives exactly as long as the node. Only phrases have
+  // one, so it is theirs rather than every named node's.
+  const char* qualifiedName = nullptr;
 };
 
 class CObject : public CNamedNode {

@@ -11,9 +11,10 @@ NodeArena::~NodeArena() {
 }
 
 void* NodeArena::allocate(std::size_t size, std::size_t alignment) {
+  // Alignments are powers of two: a mask, not a division, on every node.
   const auto misalignment = [&] {
     const auto address = reinterpret_cast<std::uintptr_t>(cursor_);
-    return (alignment - address % alignment) % alignment;
+    return static_cast<std::size_t>((0 - address) & (alignment - 1));
   };
   if (!cursor_ || misalignment() + size > left_) {
     // Objects larger than a quarter block get a block of their own, so a big

@@ -57,13 +57,22 @@ CNode::CNode(TreeContext& ctx, std::string_view displayText, std::int16_t kindCo
   } else {
     displayName = storeText(ctx, displayText, kDisplayNameSize, "Display name").data();
   }
+  capturePosition(ctx);
+}
+
+// The constructor of every node class: the kind table is read once.
+CNode::CNode(TreeContext& ctx, std::int16_t kindCode) : kind(kindCode) {
+  const std::string_view own = displayNameOfKind(kindCode);
+  displayName = own.empty() ? "" : own.data();
+  capturePosition(ctx);
+}
+
+void CNode::capturePosition(TreeContext& ctx) {
   const SourcePosition where = currentPosition(ctx);
   line = openLine = where.line;
   column = openColumn = where.column;
   fileIndex = openFileIndex = static_cast<std::uint8_t>(where.fileIndex);
 }
-
-CNode::CNode(TreeContext& ctx, std::int16_t kindCode) : CNode(ctx, displayNameOfKind(kindCode), kindCode) {}
 
 void CNode::setOpenPosition(TreeContext& ctx, int key) {
   RecordedPositions& recorded = ctx.recordedPositions();

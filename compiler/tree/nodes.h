@@ -118,6 +118,10 @@ class CNode : public CTreeItem {
  protected:
   // For the node classes: the display name is the kind table's.
   CNode(TreeContext& ctx, std::int16_t kind);
+
+ private:
+  // Both positions become the current input position.
+  void capturePosition(TreeContext& ctx);
 };
 
 // Base of the classes that carry a name from the script. Overrides none of
@@ -131,9 +135,6 @@ class CNamedNode : public CNode {
   void setName(TreeContext& ctx, std::string_view newName);
 
   const char* name;  // arena-owned, at most kNameSize - 1 characters
-  // A phrase's qualified name; null for every other node. Arena-owned, so it
-  // lives exactly as long as the node.
-  const char* qualifiedName = nullptr;
 };
 
 // A sequence is its head cell; each cell holds one item (or none) and links to

@@ -49,12 +49,22 @@ void RegistryIndex::addFrequentList(DeclCell** slot) {
   // Names the list held before it became frequent are marked now.
   state.bit = static_cast<int>(frequent_.size());
   frequent_.emplace_back(slot, &state);
+  auto& place = frequentPlaces_[frequentPlace(slot)];
+  if (place.first) {
+    frequentPlacesShared_ = true;
+  } else {
+    place = {slot, &state};
+  }
   state.epoch = epoch_ - 1;  // read again on first use
 }
 
 RegistryIndex::ListState& RegistryIndex::stateOf(DeclCell** slot) {
-  for (const auto& [frequentSlot, state] : frequent_) {
-    if (frequentSlot == slot) return *state;
+  const auto& place = frequentPlaces_[frequentPlace(slot)];
+  if (place.first == slot) return *place.second;
+  if (frequentPlacesShared_) {
+    for (const auto& [frequentSlot, state] : frequent_) {
+      if (frequentSlot == slot) return *state;
+    }
   }
   return lists_[slot];
 }
@@ -101,7 +111,13 @@ void RegistryIndex::add(DeclCell** slot, ListState& state, const DeclCell& cell,
   if (!own) return;
   node->listed = 1;
   const std::string_view name(own);
-  if (state.bit >= 0) names_[name] |= 1u << state.bit;
+  if (state.bit >= 0) {
+    std::uint32_t& mask = names_[name];
+    if (!(mask & (1u << state.bit))) {
+      mask |= 1u << state.bit;
+      ++namesVersion_;
+    }
+  }
   const std::size_t nameHash = hashName(name);
   for (const Key& key : {Key{slot, name, cell.room, false, nameHash}, Key{slot, name, 0, true, nameHash}}) {
     Entry& entry = entries_[key];
@@ -119,16 +135,30 @@ const RegistryIndex::Entry* RegistryIndex::lookup(const ListState& state, const 
   return &found->second;
 }
 
+RegistryIndex::Name RegistryIndex::prepare(std::string_view name) const { return Name(name, hashName(name)); }
+
+std::uint32_t RegistryIndex::frequentMaskOf(Name& name) const {
+  if (name.version_ != namesVersion_) {
+    const auto listed = names_.find(HashedName{name.text_, name.hash_});
+    name.frequentMask_ = listed == names_.end() ? 0 : listed->second;
+    name.version_ = namesVersion_;
+  }
+  return name.frequentMask_;
+}
+
 CNode* RegistryIndex::find(DeclCell** slot, std::string_view name, std::int32_t room) {
+  Name prepared = prepare(name);
+  return find(slot, prepared, room);
+}
+
+CNode* RegistryIndex::find(DeclCell** slot, Name& prepared, std::int32_t room) {
   if (!*slot) return nullptr;  // most local lists stay empty: no state for them
   const ListState& state = current(slot);
   if (state.length == 0) return nullptr;
-  if (state.bit >= 0) {
-    // The same name is looked for in several lists in a row: this probe stays in the cache.
-    const auto listed = names_.find(name);
-    if (listed == names_.end() || !(listed->second & (1u << state.bit))) return nullptr;
-  }
-  const std::size_t nameHash = hashName(name);
+  // After current(): reading the list again may have added names.
+  if (state.bit >= 0 && !(frequentMaskOf(prepared) & (1u << state.bit))) return nullptr;
+  const std::string_view name = prepared.text_;
+  const std::size_t nameHash = prepared.hash_;
   if (room == kAnyRoom) {
     const Entry* any = lookup(state, Key{slot, name, 0, true, nameHash});
     return any ? any->node : nullptr;

@@ -4,8 +4,10 @@
 // visible from the room, whose node carries the name.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory_resource>
 #include <string_view>
 #include <unordered_map>
@@ -36,8 +38,26 @@ class RegistryIndex {
 
   // After a cell has been pushed at the head of the list *slot.
   void pushed(DeclCell** slot);
+  // A name prepared for lookups in several lists in a row (findDeclaration
+  // tries a dozen): hashed once, with the frequent lists that have held it,
+  // so that a list that never held it costs a few comparisons.
+  class Name {
+   public:
+    std::string_view text() const { return text_; }
+
+   private:
+    friend class RegistryIndex;
+    Name(std::string_view text, std::size_t hash) : text_(text), hash_(hash) {}
+    std::string_view text_;
+    std::size_t hash_;
+    std::uint32_t frequentMask_ = 0;
+    std::uint64_t version_ = 0;  // of names_ when the mask was read; 0: never
+  };
+  Name prepare(std::string_view name) const;
+
   // firstInList(*slot, name, room).
   CNode* find(DeclCell** slot, std::string_view name, std::int32_t room);
+  CNode* find(DeclCell** slot, Name& name, std::int32_t room);
   // The cells of *slot named name, and all cells of *slot.
   std::int32_t countNamed(DeclCell** slot, std::string_view name);
   std::int32_t length(DeclCell** slot);
@@ -61,6 +81,23 @@ class RegistryIndex {
   struct KeyHash {
     std::size_t operator()(const Key& key) const;
   };
+  // A name with its hash already taken: names_ is searched with it, so that
+  // a name is hashed once per lookup.
+  struct HashedName {
+    std::string_view name;
+    std::size_t hash;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    std::size_t operator()(const HashedName& name) const { return name.hash; }
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+    bool operator()(const HashedName& a, std::string_view b) const { return a.name == b; }
+    bool operator()(std::string_view a, const HashedName& b) const { return a == b.name; }
+  };
   // The first cell of a key; position counts in list order (lower is
   // earlier), so the earlier of two entries is the first of their union.
   struct Entry {
@@ -79,6 +116,9 @@ class RegistryIndex {
     int bit = -1;  // a frequent list's bit in the masks of names_
   };
 
+  // The frequent lists that have held name, read again if names_ changed.
+  std::uint32_t frequentMaskOf(Name& name) const;
+
   ListState& stateOf(DeclCell** slot);
   // The state of *slot, read again first if the list changed behind its back.
   ListState& current(DeclCell** slot);
@@ -91,10 +131,19 @@ class RegistryIndex {
   std::pmr::monotonic_buffer_resource memory_;
   std::pmr::unordered_map<DeclCell**, ListState> lists_{&memory_};
   std::vector<std::pair<DeclCell**, ListState*>> frequent_;
+  // The frequent lists by their slot's address: a registry's lists lie side
+  // by side, so they land in distinct places and stateOf needs no search.
+  static constexpr std::size_t kFrequentPlaces = 64;
+  static std::size_t frequentPlace(DeclCell** slot) {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(slot) / sizeof(DeclCell*)) % kFrequentPlaces;
+  }
+  std::array<std::pair<DeclCell**, ListState*>, kFrequentPlaces> frequentPlaces_{};
+  bool frequentPlacesShared_ = false;  // two frequent lists in one place: search frequent_ as well
   // For every name ever listed, the frequent lists that have held it.
-  std::pmr::unordered_map<std::string_view, std::uint32_t> names_{&memory_};
+  std::pmr::unordered_map<std::string_view, std::uint32_t, NameHash, NameEqual> names_{&memory_};
   std::pmr::unordered_map<Key, Entry, KeyHash> entries_{&memory_};
   std::uint32_t epoch_ = 0;  // advanced by renaming()
+  std::uint64_t namesVersion_ = 1;  // advanced whenever names_ gains a bit
 };
 
 }  // namespace varn

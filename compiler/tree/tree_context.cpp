@@ -155,17 +155,21 @@ CNode* TreeContext::findInList(DeclCell*& list, std::string_view name, std::int3
 
 void TreeContext::renamingNode(const CNode& node) { registryIndex_.renaming(node); }
 
-CNode* TreeContext::findInLocals(LocalLists& locals, std::string_view name) {
+CNode* TreeContext::findInLocals(LocalLists& locals, RegistryIndex::Name& name) {
   for (DeclCell** list : {&locals.localFlags, &locals.localStringFlags, &locals.localObjectRefs}) {
     if (CNode* node = registryIndex_.find(list, name, kAnyRoom)) return node;
   }
   return nullptr;
 }
 
-CTreeItem* TreeContext::findDeclaration(std::string_view name, std::int32_t room) {
+CTreeItem* TreeContext::findDeclaration(std::string_view text, std::int32_t room) {
+  // Prepared once for the dozen lists below.
+  RegistryIndex::Name name = registryIndex_.prepare(text);
   // A constant stands for its value.
-  if (CNode* constant = findInList(registry.Consts, name, room)) return static_cast<CConst*>(constant)->value;
-  if (CNode* constant = findInList(registry.StringConsts, name, room)) {
+  if (CNode* constant = registryIndex_.find(&registry.Consts, name, room)) {
+    return static_cast<CConst*>(constant)->value;
+  }
+  if (CNode* constant = registryIndex_.find(&registry.StringConsts, name, room)) {
     return static_cast<CStringConst*>(constant)->value;
   }
   if (CurrentPhrase) {
@@ -177,10 +181,10 @@ CTreeItem* TreeContext::findDeclaration(std::string_view name, std::int32_t room
   for (DeclCell** list :
        {&registry.Flags, &registry.StringFlags, &registry.Objects, &registry.ObjectRefs, &registry.Phrases,
         &registry.Conversations, &registry.UserFuncs, &registry.Lists, &registry.RoomSections}) {
-    if (CNode* node = findInList(*list, name, room)) return node;
+    if (CNode* node = registryIndex_.find(list, name, room)) return node;
   }
-  if (CNode* node = findInSequence(declarationsInView, name)) return node;
-  return findInSequence(targetDeclarations, name);
+  if (CNode* node = findInSequence(declarationsInView, text)) return node;
+  return findInSequence(targetDeclarations, text);
 }
 
 CNode* TreeContext::findArray(std::string_view name) {

@@ -153,7 +153,7 @@ class TreeContext {
 
  private:
   // The first local of the three lists named name.
-  CNode* findInLocals(LocalLists& locals, std::string_view name);
+  CNode* findInLocals(LocalLists& locals, RegistryIndex::Name& name);
 };
 
 // The name a registry cell's node is found by (a list's name or a named

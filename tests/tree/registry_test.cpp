@@ -84,6 +84,19 @@ TEST_F(RegistryTest, GlobalListsAreSearchedInTheirOrder) {
   EXPECT_EQ(ctx.findDeclaration("hall", 0), section);
 }
 
+TEST_F(RegistryTest, ANameReadFromTheSameBufferIsLookedUpByItsText) {
+  // One buffer holds one name after another, as a caller's reused string does.
+  CFlag* a = flag("a");
+  std::string name = "a";
+  EXPECT_EQ(ctx.findDeclaration(name, 0), a);
+  name[0] = 'b';
+  EXPECT_EQ(ctx.findDeclaration(name, 0), nullptr);
+  CFlag* b = flag("b");
+  EXPECT_EQ(ctx.findDeclaration(name, 0), b);
+  name[0] = 'a';
+  EXPECT_EQ(ctx.findDeclaration(name, 0), a);
+}
+
 TEST_F(RegistryTest, ArraysAreNotFoundByName) {
   ctx.pushDecl(ctx.registry.FlagArrays, ctx.make<CFlagArray>("a", int16_t{0}, int16_t{3}));
   EXPECT_EQ(ctx.findDeclaration("a", 0), nullptr);
