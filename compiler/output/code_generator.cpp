@@ -23,13 +23,6 @@ void CodeGenerator::reportAt(const CNode& at, Severity severity, std::string_vie
   tree_.diagnostics().reportFormatAt(at.position(), severity, format, args);
 }
 
-void CodeGenerator::word(std::int32_t value) {
-  const auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
-  FilePair& files = selected();
-  if (copyMode != CopyMode::DebugOnly) files.release.u16le(low);
-  if (copyMode != CopyMode::ReleaseOnly) files.debug.u16le(low);
-}
-
 void CodeGenerator::number(const CNode& at, long long value) {
   if (value < kWordMin || value > kWordMax) {
     reportAt(at, Severity::Error, "Number %d of %s does not fit in 16 bits", {value, at.displayName});
@@ -66,11 +59,20 @@ void CodeGenerator::position(const CNode& node) {
     firstFile = node.fileIndex;
     firstLine = node.line;
   }
-  OutputFile& debug = selected().debug;
-  debug.u8(firstFile);
-  debug.u32le(static_cast<std::uint32_t>(firstLine));
-  debug.u8(node.fileIndex);
-  debug.u32le(static_cast<std::uint32_t>(node.line));
+  // One write of the whole record: every node of the debug files has one.
+  const auto first = static_cast<std::uint32_t>(firstLine);
+  const auto last = static_cast<std::uint32_t>(node.line);
+  const std::uint8_t record[10] = {firstFile,
+                                   static_cast<std::uint8_t>(first & 0xFF),
+                                   static_cast<std::uint8_t>((first >> 8) & 0xFF),
+                                   static_cast<std::uint8_t>((first >> 16) & 0xFF),
+                                   static_cast<std::uint8_t>(first >> 24),
+                                   node.fileIndex,
+                                   static_cast<std::uint8_t>(last & 0xFF),
+                                   static_cast<std::uint8_t>((last >> 8) & 0xFF),
+                                   static_cast<std::uint8_t>((last >> 16) & 0xFF),
+                                   static_cast<std::uint8_t>(last >> 24)};
+  selected().debug.bytes(record, sizeof record);
 }
 
 void CodeGenerator::zeroPosition() {

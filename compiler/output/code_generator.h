@@ -72,7 +72,13 @@ class CodeGenerator {
 
   // --- items ---
   // The low 16 bits of value, to the selected pair as the copy mode says.
-  void word(std::int32_t value);
+  // Inline: most of what generation writes goes through here.
+  void word(std::int32_t value) {
+    const auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
+    FilePair& files = selected();
+    if (copyMode != CopyMode::DebugOnly) files.release.u16le(low);
+    if (copyMode != CopyMode::ReleaseOnly) files.debug.u16le(low);
+  }
   // Marker -1 and the value as a word; a value outside the signed 16-bit
   // range is reported at `at` (it would wrap).
   void number(const CNode& at, long long value);

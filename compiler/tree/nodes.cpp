@@ -19,9 +19,11 @@ SourcePosition currentPosition(TreeContext& ctx) {
 
 // An operand's nesting: a node's depth, the deepest item of a sequence, 0 for none.
 std::uint16_t depthOf(const CTreeItem* item) {
-  if (const auto* node = dynamic_cast<const CNode*>(item)) return node->depth;
+  // nodeCast rather than dynamic_cast: every expression node asks this of its operands.
+  if (const CNode* node = nodeCast(item)) return node->depth;
   std::uint16_t deepest = 0;
-  if (const auto* sequence = dynamic_cast<const CSequence*>(item)) {
+  if (item) {
+    const auto* sequence = static_cast<const CSequence*>(item);
     for (const CSequence* cell = sequence; cell != nullptr; cell = cell->next) {
       deepest = std::max(deepest, depthOf(cell->item));
     }
