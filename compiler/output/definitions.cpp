@@ -166,7 +166,7 @@ void Definitions::userFunction(CNode& declaration) {
                                        "User functions %s and %s share the case label %s_ in \"UserFunc.Inc\"",
                                        {known->second, qualified, label});
   }
-  put(header_, "#define ", label.c_str(), "_ ", node.id, " //UserFunc\n");
+  put(header_, "#define ", label, "_ ", node.id, " //UserFunc\n");
 }
 
 }  // namespace varn

@@ -106,19 +106,23 @@ class IdentHashTable : public ChainedTable<IdentEntry> {
   void insert(std::string_view key, std::int32_t id, std::int16_t space, std::int32_t room);
 
  private:
-  struct Key {
-    std::string_view key;
-    std::int32_t room;  // kAnyRoom: the first entry of any room
-    std::int16_t space;
-    bool operator==(const Key&) const = default;
+  // The first entry of a key, space and room (kAnyRoom: of any room). The
+  // index is one flat table (open addressing, linear probing) of these: a
+  // node-based map cost two allocations and about 100 bytes per entry.
+  struct Slot {
+    Entry* entry = nullptr;  // null: an empty slot
+    std::int32_t room = 0;  // the slot's room, kAnyRoom for the any-room slot
+    std::uint32_t hash = 0;
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const;
-  };
+  static std::uint32_t slotHash(std::string_view key, std::int32_t room, std::int16_t space);
+  // The slot of that key, space and room, or the empty slot where it would go.
+  Slot& slotOf(std::string_view key, std::int32_t room, std::int16_t space, std::uint32_t hash);
+  const Slot* findSlot(std::string_view key, std::int32_t room, std::int16_t space) const;
+  void keep(Entry& entry, std::int32_t room, bool first);
   void indexEntry(Entry& entry, bool first) override;
 
-  std::pmr::monotonic_buffer_resource memory_;  // the index only grows
-  std::pmr::unordered_map<Key, Entry*, KeyHash> first_{&memory_};
+  std::vector<Slot> slots_;  // a power of two in size, at most half used
+  std::size_t used_ = 0;
 };
 
 struct StrOccurrence {
