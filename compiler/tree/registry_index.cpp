@@ -151,20 +151,20 @@ CNode* RegistryIndex::find(DeclCell** slot, std::string_view name, std::int32_t 
   return find(slot, prepared, room);
 }
 
-CNode* RegistryIndex::find(DeclCell** slot, Name& prepared, std::int32_t room) {
+CNode* RegistryIndex::find(DeclCell** slot, Name& name, std::int32_t room) {
   if (!*slot) return nullptr;  // most local lists stay empty: no state for them
   const ListState& state = current(slot);
   if (state.length == 0) return nullptr;
   // After current(): reading the list again may have added names.
-  if (state.bit >= 0 && !(frequentMaskOf(prepared) & (1u << state.bit))) return nullptr;
-  const std::string_view name = prepared.text_;
-  const std::size_t nameHash = prepared.hash_;
+  if (state.bit >= 0 && !(frequentMaskOf(name) & (1u << state.bit))) return nullptr;
+  const std::string_view text = name.text_;
+  const std::size_t nameHash = name.hash_;
   if (room == kAnyRoom) {
-    const Entry* any = lookup(state, Key{slot, name, 0, true, nameHash});
+    const Entry* any = lookup(state, Key{slot, text, 0, true, nameHash});
     return any ? any->node : nullptr;
   }
-  const Entry* global = lookup(state, Key{slot, name, 0, false, nameHash});
-  const Entry* own = room == 0 ? nullptr : lookup(state, Key{slot, name, room, false, nameHash});
+  const Entry* global = lookup(state, Key{slot, text, 0, false, nameHash});
+  const Entry* own = room == 0 ? nullptr : lookup(state, Key{slot, text, room, false, nameHash});
   if (global && own) return global->position < own->position ? global->node : own->node;
   if (global) return global->node;
   return own ? own->node : nullptr;

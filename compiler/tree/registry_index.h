@@ -135,7 +135,7 @@ class RegistryIndex {
   // by side, so they land in distinct places and stateOf needs no search.
   static constexpr std::size_t kFrequentPlaces = 64;
   static std::size_t frequentPlace(DeclCell** slot) {
-    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(slot) / sizeof(DeclCell*)) % kFrequentPlaces;
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(slot) / alignof(DeclCell*)) % kFrequentPlaces;
   }
   std::array<std::pair<DeclCell**, ListState*>, kFrequentPlaces> frequentPlaces_{};
   bool frequentPlacesShared_ = false;  // two frequent lists in one place: search frequent_ as well

@@ -162,29 +162,29 @@ CNode* TreeContext::findInLocals(LocalLists& locals, RegistryIndex::Name& name) 
   return nullptr;
 }
 
-CTreeItem* TreeContext::findDeclaration(std::string_view text, std::int32_t room) {
+CTreeItem* TreeContext::findDeclaration(std::string_view name, std::int32_t room) {
   // Prepared once for the dozen lists below.
-  RegistryIndex::Name name = registryIndex_.prepare(text);
+  RegistryIndex::Name prepared = registryIndex_.prepare(name);
   // A constant stands for its value.
-  if (CNode* constant = registryIndex_.find(&registry.Consts, name, room)) {
+  if (CNode* constant = registryIndex_.find(&registry.Consts, prepared, room)) {
     return static_cast<CConst*>(constant)->value;
   }
-  if (CNode* constant = registryIndex_.find(&registry.StringConsts, name, room)) {
+  if (CNode* constant = registryIndex_.find(&registry.StringConsts, prepared, room)) {
     return static_cast<CStringConst*>(constant)->value;
   }
   if (CurrentPhrase) {
-    if (CNode* local = findInLocals(CurrentPhrase->locals, name)) return local;
+    if (CNode* local = findInLocals(CurrentPhrase->locals, prepared)) return local;
   }
   if (CurrentConversation) {
-    if (CNode* local = findInLocals(CurrentConversation->locals, name)) return local;
+    if (CNode* local = findInLocals(CurrentConversation->locals, prepared)) return local;
   }
   for (DeclCell** list :
        {&registry.Flags, &registry.StringFlags, &registry.Objects, &registry.ObjectRefs, &registry.Phrases,
         &registry.Conversations, &registry.UserFuncs, &registry.Lists, &registry.RoomSections}) {
-    if (CNode* node = registryIndex_.find(list, name, room)) return node;
+    if (CNode* node = registryIndex_.find(list, prepared, room)) return node;
   }
-  if (CNode* node = findInSequence(declarationsInView, text)) return node;
-  return findInSequence(targetDeclarations, text);
+  if (CNode* node = findInSequence(declarationsInView, name)) return node;
+  return findInSequence(targetDeclarations, name);
 }
 
 CNode* TreeContext::findArray(std::string_view name) {
