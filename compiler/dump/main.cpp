@@ -41,7 +41,7 @@ bool parseKey(const std::string& text, std::uint32_t& key) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runDump(int argc, char** argv) {
   CLI::App app{"Shows and checks compiled VARN script files (.gen, .cht, .pht, .rht and their DEBUG. copies)."};
   app.set_version_flag("--version", "varndump 1.0");
   std::vector<std::string> inputs;
@@ -111,4 +111,15 @@ int main(int argc, char** argv) {
     std::cout << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   }
   return status;
+}
+
+int main(int argc, char** argv) {
+  // Reading is checked everywhere; what is left is running out of memory or a
+  // failed stream, which ends the run with the usage-error status.
+  try {
+    return runDump(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "varndump: " << e.what() << "\n";
+    return 2;
+  }
 }
