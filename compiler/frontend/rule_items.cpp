@@ -1,6 +1,7 @@
 // Reading the items of a rule off the parser's stack entries.
 #include "compiler/frontend/rule_items.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace varn {
@@ -21,22 +22,20 @@ bool hasRun(const ParserValue& entry) { return entry.role == EntryRole::Items ||
 }  // namespace
 
 const ItemCell* ItemArena::append(const ItemCell* previous, const Item& item) {
-  if (used_ == kChunk) {
-    chunks_.push_back(std::make_unique_for_overwrite<ItemCell[]>(kChunk));
-    used_ = 0;
-  }
-  ItemCell& cell = chunks_.back()[used_++];
-  cell = ItemCell{item, previous, (previous ? previous->count : 0) + 1};
+  if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique_for_overwrite<ItemCell[]>(kChunk));
+  ItemCell& cell = chunks_[size_ / kChunk][size_ % kChunk];
+  cell = ItemCell{item, previous, (previous ? previous->count : 0) + 1, static_cast<std::uint32_t>(size_)};
+  ++size_;
   ++appended_;
+  peak_ = std::max(peak_, size_);
   return &cell;
 }
 
 void ItemArena::release() {
   chunks_.clear();
   chunks_.shrink_to_fit();
-  used_ = kChunk;
+  size_ = 0;
 }
-
 RuleItems::RuleItems(const ParserValue* first, const ParserValue* last)
     : first_(first), entries_(first ? static_cast<std::size_t>(last - first + 1) : 0) {
   std::size_t total = 0;
