@@ -38,10 +38,12 @@ void ItemArena::release() {
 }
 RuleItems::RuleItems(const ParserValue* first, const ParserValue* last)
     : first_(first), entries_(first ? static_cast<std::size_t>(last - first + 1) : 0) {
+  // One pass for what every rule asks: its item count and where its result is.
   std::size_t total = 0;
   for (std::size_t i = 0; i < entries_; ++i) {
     const ParserValue& entry = first_[i];
     if (entry.role != EntryRole::Token && entry.role != EntryRole::Symbol) direct_ = false;
+    if (entry.role == EntryRole::Prefix || entry.role == EntryRole::Action) resultSlot_ = &entry.item.value;
     total += itemsOf(entry);
   }
   count_ = static_cast<int>(total);
@@ -87,12 +89,9 @@ const Item& RuleItems::last() const {
 Value& RuleItems::result() {
   if (hasResult_) return result_;
   hasResult_ = true;
-  for (std::size_t i = entries_; i-- > 0;) {
-    const ParserValue& entry = first_[i];
-    if (entry.role == EntryRole::Prefix || entry.role == EntryRole::Action) {
-      result_ = entry.item.value;
-      return result_;
-    }
+  if (resultSlot_) {
+    result_ = *resultSlot_;
+    return result_;
   }
   for (std::size_t i = 0; i < entries_; ++i) {
     const ParserValue& entry = first_[i];

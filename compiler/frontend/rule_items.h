@@ -46,6 +46,7 @@ class RuleItems {
   mutable const Item* items_ = nullptr;  // the expanded items, once asked for
   mutable Item inline_[kInlineItems];
   mutable std::vector<Item> heap_;
+  const Value* resultSlot_ = nullptr;  // the result slot of the rule's last earlier action, if any
   Value result_{};
   bool hasResult_ = false;
 };
