@@ -100,7 +100,7 @@ TEST_F(RecoveryTest, ReusedItemCellsLeaveOpenRunsIntact) {
     ASSERT_EQ(hooks.calls[i].kinds, kinds) << i << " " << hookName(expected[i].hook);
   }
   EXPECT_EQ(hooks.calls.back().hook, Hook::program);
-  EXPECT_EQ(hooks.calls.back().kinds, std::vector<int>(2 * kUnits, kSymbolTopDeclaration));
+  EXPECT_EQ(hooks.calls.back().kinds, std::vector<int>(std::size_t{2} * kUnits, kSymbolTopDeclaration));
   EXPECT_LT(result.peakItemCells * 4, result.itemCells);
 }
 
