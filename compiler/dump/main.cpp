@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
   }
   if (json) {
     const nlohmann::ordered_json& result = all.size() == 1 ? all[0] : all;
-    std::cout << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    varn::dump::writeJson(std::cout, result, 2);
+    std::cout << '\n';
   }
   return status;
 }
