@@ -2,6 +2,7 @@
 // and the end of the walk at a node met again on its own path.
 #include <gtest/gtest.h>
 
+#include "compiler/output/output_file.h"
 #include "compiler/output/trace_writer.h"
 #include "tests/tree/tree_test_support.h"
 
@@ -82,6 +83,40 @@ TEST(Trace, ANodeMetAgainOnItsPathPrintsWithoutChildren) {
   auto* shared = t.make<CInteg>(5);
   auto* twice = t.make<CAdd>(shared, shared);
   EXPECT_EQ(traceOf(twice, 0), "Add\n        Integer\n        Value: 5\n        Integer\n        Value: 5\n");
+}
+
+TEST(Trace, TreesNestedThousandsOfLevelsDeepPrintWithoutRecursion) {
+  // As deep as the parser lets IFs nest, and beyond: each level is an If and
+  // its then-sequence. Lines are indented by a 16-bit count, so the deepest
+  // ones wrap around; the file is hundreds of megabytes, written to
+  // /dev/null and measured.
+  constexpr int kLevels = 6000;
+  TreeCompilation c;
+  TreeContext& t = c.ctx;
+  CSequence* inner = t.make<CSequence>(t.makePlainNode(NodeKind::Exit));
+  for (int i = 0; i < kLevels; ++i) {
+    auto* level = t.make<CIf>(t.makePlainNode(NodeKind::True), inner, t.make<CSequence>());
+    inner = t.make<CSequence>(level);
+  }
+  OutputFile file;
+  ASSERT_TRUE(file.create("/dev/null"));
+  {
+    TraceWriter trace(&file);
+    trace.printRoot(inner, 0);
+  }
+  std::size_t expected = 0;
+  const auto line = [&expected](std::size_t indent, std::string_view text) {
+    expected += static_cast<std::uint16_t>(indent) + text.size() + 1;
+  };
+  for (std::size_t level = 0; level < kLevels; ++level) {
+    line(16 * level, "Sequence");
+    line(16 * level + 8, "If");
+    line(16 * level + 16, "TRUE");
+  }
+  line(16 * kLevels, "Sequence");
+  line(16 * kLevels + 8, "Exit");
+  EXPECT_EQ(file.length(), expected);
+  EXPECT_TRUE(file.close());
 }
 
 }  // namespace
