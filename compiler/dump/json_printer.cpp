@@ -28,6 +28,16 @@ void putText(Json& object, const char* key, const std::string& text) {
   }
 }
 
+// An object with room for `keys` members. Members of an object live in a
+// vector of pairs whose key is const, so growing it copies them instead of
+// moving; a copy of a deep tree recurses once per level. Objects that take a
+// tree before their last member are therefore made big enough at once.
+Json objectWithRoom(std::size_t keys) {
+  Json json = Json::object();
+  json.get_ref<Json::object_t&>().reserve(keys);
+  return json;
+}
+
 Json positionJson(const Position& p, const std::vector<std::string>& sourceFiles) {
   Json json = {
       {"firstFile", p.firstFile}, {"firstLine", p.firstLine}, {"lastFile", p.lastFile}, {"lastLine", p.lastLine}};
@@ -95,7 +105,7 @@ std::optional<std::size_t> targetKind(const NodeStream& stream, std::int64_t off
 }
 
 Json fileSetJson(const FileSet& set, const std::vector<std::string>& sourceFiles) {
-  Json json;
+  Json json = objectWithRoom(8);
   json["flavour"] = set.flavour == Flavour::Debug ? "debug" : "release";
   json["files"] = {set.general.name, set.conversations.name, set.phrases.name, set.rooms.name};
 
@@ -104,7 +114,7 @@ Json fileSetJson(const FileSet& set, const std::vector<std::string>& sourceFiles
   json["header"] = std::move(header);
   json["hasCode"] = set.general.hasCode;
   static constexpr const char* kRootKeys[] = {"externRead", "externWrite", "program"};
-  Json trees = Json::object();
+  Json trees = objectWithRoom(3);
   for (std::size_t i = 0; i < set.general.roots.size(); ++i) {
     trees[kRootKeys[i]] = nodeJson(set.general.stream, set.general.roots[i], sourceFiles);
   }
@@ -156,7 +166,8 @@ Json fileSetJson(const FileSet& set, const std::vector<std::string>& sourceFiles
 }  // namespace
 
 nlohmann::ordered_json toJson(const Dump& dump) {
-  Json json;
+  // Five members, and room for the caller's.
+  Json json = objectWithRoom(8);
   if (dump.release)
     json["releaseFiles"] = Json::array({dump.release->general.name, dump.release->conversations.name,
                                         dump.release->phrases.name, dump.release->rooms.name});

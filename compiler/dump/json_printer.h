@@ -9,6 +9,8 @@
 
 namespace varn::dump {
 
+// A caller may add up to three members without the object growing (which
+// would copy the trees recursively).
 nlohmann::ordered_json toJson(const Dump& dump);
 
 // Writes `json` as nlohmann's dump(indent) does (texts that are not UTF-8

@@ -83,7 +83,9 @@ void Printer::printNode(const NodeStream& stream, std::uint32_t root, int rootIn
         value = std::to_string(packed >> 13) + " object refs, " + std::to_string((packed >> 8) & 0x1F) + " flags, " +
                 std::to_string(packed & 0xFF) + " string flags";
       }
-      line(indent, label + ": " + value);
+      label += ": ";
+      label += value;
+      line(indent, label);
     }
     if (node.kind == 8) line(indent, "Flavour word: " + std::to_string(node.flavourWord));
     if (node.referenceLeaf) line(indent, "(reference)");

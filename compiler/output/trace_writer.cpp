@@ -7,7 +7,7 @@
 namespace varn {
 namespace {
 
-constexpr std::size_t kFlushSize = 64 * 1024;
+constexpr std::size_t kFlushSize = std::size_t{64} * 1024;
 
 }  // namespace
 

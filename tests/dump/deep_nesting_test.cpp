@@ -1,7 +1,6 @@
 // Trees nested as deep as varnc writes them (and deeper) are read, checked
-// and printed without using the machine stack per level; a hostile file past
-// the reader's limit is one problem. CI runs these under ASan, whose large
-// frames would turn any per-level recursion into a stack overflow.
+// and printed without using the machine stack per level (the work runs on a
+// small stack); a hostile file past the reader's limit is one problem.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -13,9 +12,12 @@
 #include "compiler/dump/node_decoder.h"
 #include "compiler/dump/text_printer.h"
 #include "dump_test_support.h"
+#include "tests/common/small_stack.h"
 
 namespace varn::dump::testing {
 namespace {
+
+using varn::testing::runOnSmallStack;
 
 // Above the about 11,000 levels varnc can write.
 constexpr int kDeepest = 12000;
@@ -60,6 +62,12 @@ class TailSink : public std::streambuf {
   std::string line_;
 };
 
+std::string compactJson(const Dump& dump) {
+  std::ostringstream out;
+  writeJson(out, toJson(dump), -1);
+  return out.str();
+}
+
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -67,45 +75,46 @@ std::size_t count(const std::string& text, const std::string& part) {
 }
 
 TEST(DeepNesting, IsReadCheckedAndPrintedAtEveryDepthTheCompilerWrites) {
-  const Dump dump = check(nested(kDeepest));
-  ASSERT_EQ(problemText(dump), "");
+  const Compilation deep = nested(kDeepest);
+  const std::string baseline = compactJson(check(nested(0)));
+  runOnSmallStack([&] {
+    const Dump dump = check(deep);
+    ASSERT_EQ(problemText(dump), "");
 
-  // The chain is whole: every level holds the next one.
-  const NodeStream& stream = dump.debug->general.stream;
-  int depth = 0;
-  for (std::uint32_t at = dump.debug->general.roots[0]; !stream.nodes[at].children.empty();
-       at = stream.nodes[at].children[0]) {
-    ++depth;
-  }
-  EXPECT_EQ(depth, kDeepest + 1);  // the tree's sequence, then the chain
+    // The chain is whole: every level holds the next one.
+    const NodeStream& stream = dump.debug->general.stream;
+    int depth = 0;
+    for (std::uint32_t at = dump.debug->general.roots[0]; !stream.nodes[at].children.empty();
+         at = stream.nodes[at].children[0]) {
+      ++depth;
+    }
+    EXPECT_EQ(depth, kDeepest + 1);  // the tree's sequence, then the chain
 
-  // The text dump runs to its end; its size shows the indentation of every level.
-  TailSink sink;
-  std::ostream text(&sink);
-  printText(text, dump, {});
-  EXPECT_EQ(sink.lastLine, "Room table DEBUG.RHT: 0 rooms");
-  EXPECT_GT(sink.size, std::size_t{8} * kDeepest * kDeepest / 2);
+    // The text dump runs to its end; its size shows the indentation of every level.
+    TailSink sink;
+    std::ostream text(&sink);
+    printText(text, dump, {});
+    EXPECT_EQ(sink.lastLine, "Room table DEBUG.RHT: 0 rooms");
+    EXPECT_GT(sink.size, std::size_t{8} * kDeepest * kDeepest / 2);
 
-  const auto compact = [](const Dump& d) {
-    std::ostringstream out;
-    writeJson(out, toJson(d), -1);
-    return out.str();
-  };
-  const std::string json = compact(dump);
-  EXPECT_EQ(count(json, "\"children\":"), count(compact(check(nested(0))), "\"children\":") + kDeepest);
-  EXPECT_EQ(json.substr(json.size() - 14), "\"problems\":[]}");
+    const std::string json = compactJson(dump);
+    EXPECT_EQ(count(json, "\"children\":"), count(baseline, "\"children\":") + kDeepest);
+    EXPECT_EQ(json.substr(json.size() - 14), "\"problems\":[]}");
+  });
 }
 
 TEST(DeepNesting, AHostileFileBeyondTheLimitIsOneProblem) {
   const Compilation c = nested(kMaxNesting + 1);
-  const Dump dump = check(c);
-  ASSERT_EQ(dump.problems.size(), 2u) << problemText(dump);  // both flavours
-  EXPECT_NE(dump.problems[0].message.find("nodes nested deeper than 65536 levels"), std::string::npos);
-  // What was read before the fault still prints.
-  std::ostringstream out;
-  printText(out, dump, {});
-  writeJson(out, toJson(dump), 2);
-  EXPECT_NE(out.str().find("Extern read tree"), std::string::npos);
+  runOnSmallStack([&] {
+    const Dump dump = check(c);
+    ASSERT_EQ(dump.problems.size(), 2u) << problemText(dump);  // both flavours
+    EXPECT_NE(dump.problems[0].message.find("nodes nested deeper than 65536 levels"), std::string::npos);
+    // What was read before the fault still prints.
+    std::ostringstream out;
+    printText(out, dump, {});
+    writeJson(out, toJson(dump), 2);
+    EXPECT_NE(out.str().find("Extern read tree"), std::string::npos);
+  });
 }
 
 TEST(DeepNesting, WriteJsonMatchesTheLibrarysOwnDump) {

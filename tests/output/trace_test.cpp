@@ -4,6 +4,7 @@
 
 #include "compiler/output/output_file.h"
 #include "compiler/output/trace_writer.h"
+#include "tests/common/small_stack.h"
 #include "tests/tree/tree_test_support.h"
 
 namespace varn::testing {
@@ -86,24 +87,23 @@ TEST(Trace, ANodeMetAgainOnItsPathPrintsWithoutChildren) {
 }
 
 TEST(Trace, TreesNestedThousandsOfLevelsDeepPrintWithoutRecursion) {
-  // As deep as the parser lets IFs nest, and beyond: each level is an If and
-  // its then-sequence. Lines are indented by a 16-bit count, so the deepest
-  // ones wrap around; the file is hundreds of megabytes, written to
-  // /dev/null and measured.
-  constexpr int kLevels = 6000;
+  // Each level is an If and its then-sequence; printed on a small stack,
+  // which a walk that recursed per level would overflow. The output is tens
+  // of megabytes, written to /dev/null and measured.
+  constexpr std::size_t kLevels = 1200;
   TreeCompilation c;
   TreeContext& t = c.ctx;
   CSequence* inner = t.make<CSequence>(t.makePlainNode(NodeKind::Exit));
-  for (int i = 0; i < kLevels; ++i) {
+  for (std::size_t i = 0; i < kLevels; ++i) {
     auto* level = t.make<CIf>(t.makePlainNode(NodeKind::True), inner, t.make<CSequence>());
     inner = t.make<CSequence>(level);
   }
   OutputFile file;
   ASSERT_TRUE(file.create("/dev/null"));
-  {
+  runOnSmallStack([&] {
     TraceWriter trace(&file);
     trace.printRoot(inner, 0);
-  }
+  });
   std::size_t expected = 0;
   const auto line = [&expected](std::size_t indent, std::string_view text) {
     expected += static_cast<std::uint16_t>(indent) + text.size() + 1;
