@@ -1,4 +1,5 @@
-# Entry points for newcomers and CI: `make demo`, `make test` and `make fuzz`.
+# Entry points for newcomers and CI: `make demo`, `make test`, `make fuzz`, and
+# `make format` / `make check-format` / `make tidy` for the code's own health.
 # Both install missing Debian packages first (scripts/setup.sh).
 
 BUILD      ?= build
@@ -9,7 +10,7 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build build-san demo test test-plain test-san fuzz bench clean
+.PHONY: all setup build build-san demo test test-plain test-san fuzz bench format check-format tidy clean
 
 all: build
 
@@ -49,6 +50,25 @@ fuzz: setup
 
 bench: build
 	cmake --build $(BUILD) --target bench
+
+# The project's own C and C++ files (expected outputs of golden cases are data).
+SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.c' ':!tests/golden/cases')
+TIDY_SOURCES = $(filter %.cpp %.c,$(SOURCES))
+
+format:
+	clang-format -i $(SOURCES)
+
+check-format: setup
+	@clang-format --dry-run -Werror $(SOURCES)
+	@echo "check-format: all $(words $(SOURCES)) files are formatted as .clang-format says"
+
+# clang-tidy over every source file of the project in parallel, with the flags
+# of the plain build; headers of the project are checked where they are used.
+tidy: build
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet \
+	  -header-filter='^$(CURDIR)/(addon|bench|common|compiler|fuzz|kvpviewer|tests)/' \
+	  $(addprefix $(CURDIR)/,$(TIDY_SOURCES)) > $(BUILD)/clang-tidy.log 2>&1 \
+	  || { grep -E 'warning:|error:' -A3 $(BUILD)/clang-tidy.log; echo "clang-tidy found problems (all in $(BUILD)/clang-tidy.log)"; exit 1; }
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) out

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make bison libgtest-dev libgmock-dev libbenchmark-dev jlha-utils lhasa
-          libcli11-dev nlohmann-json3-dev clang libclang-rt-14-dev)
+          libcli11-dev nlohmann-json3-dev clang libclang-rt-14-dev clang-format clang-tidy)
 
 # node runs the editor tests; Debian's packages serve where none is installed.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

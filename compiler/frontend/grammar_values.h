@@ -19,7 +19,7 @@ struct TokenText;
 // Item kinds of the nonterminals that count as one item of the rule using
 // them; token codes (tokens.def) are the kinds of terminals.
 enum SymbolKind : int {
-#define VARN_NONTERMINAL(code, name, rule) kSymbol##name = code,
+#define VARN_NONTERMINAL(code, name, rule) kSymbol##name = (code),
 #include "compiler/frontend/nonterminals.def"
 #undef VARN_NONTERMINAL
 };

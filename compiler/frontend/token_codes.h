@@ -9,8 +9,8 @@
 namespace varn {
 
 enum TokenCode : int {
-#define VARN_TOKEN(code, name, spelling) kToken##name = code,
-#define VARN_KEYWORD(code, name, form) kToken##name = code,
+#define VARN_TOKEN(code, name, spelling) kToken##name = (code),
+#define VARN_KEYWORD(code, name, form) kToken##name = (code),
 #define VARN_KEYWORD_FORM(code, name, form)
 #include "compiler/frontend/tokens.def"
 #undef VARN_TOKEN

@@ -56,7 +56,7 @@ class OutputFile {
   bool close();
 
  private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
   void flush();
   void patch(std::size_t offset, const std::uint8_t* data, std::size_t count);

@@ -11,7 +11,8 @@ namespace varn {
 // REPLACE [ALL] old BY new.
 class CListReplace : public CNode {
  public:
-  CListReplace(TreeContext& ctx, CTreeItem* list, CTreeItem* oldItem, CTreeItem* newItem, std::int32_t all);
+  CListReplace(TreeContext& ctx, CTreeItem* listPath, CTreeItem* oldElement, CTreeItem* newElement,
+               std::int32_t replaceAll);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -23,7 +24,7 @@ class CListReplace : public CNode {
 // ITER [INT|STRING] CALL f: iterMode 1 with INT or STRING.
 class CListIter : public CNode {
  public:
-  CListIter(TreeContext& ctx, CTreeItem* list, CTreeItem* callee, std::int32_t iterMode);
+  CListIter(TreeContext& ctx, CTreeItem* listPath, CTreeItem* call, std::int32_t mode);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -33,7 +34,7 @@ class CListIter : public CNode {
 
 class CListRewind : public CNode {
  public:
-  CListRewind(TreeContext& ctx, CTreeItem* list);
+  CListRewind(TreeContext& ctx, CTreeItem* listPath);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -42,7 +43,7 @@ class CListRewind : public CNode {
 // SET element AT position.
 class CListSet : public CNode {
  public:
-  CListSet(TreeContext& ctx, CTreeItem* list, CTreeItem* element, CTreeItem* position);
+  CListSet(TreeContext& ctx, CTreeItem* listPath, CTreeItem* value, CTreeItem* at);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -53,7 +54,7 @@ class CListSet : public CNode {
 // ADD HEAD (0), ADD NEXT (1), AT position ADD (2).
 class CListAdd : public CNode {
  public:
-  CListAdd(TreeContext& ctx, CTreeItem* list, CTreeItem* element, CTreeItem* position, std::int32_t addMode);
+  CListAdd(TreeContext& ctx, CTreeItem* listPath, CTreeItem* value, CTreeItem* at, std::int32_t mode);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -65,7 +66,7 @@ class CListAdd : public CNode {
 // DELETE HEAD (0), LAST (1), AT position (2), ALL item (3), ONE item (4).
 class CListDelete : public CNode {
  public:
-  CListDelete(TreeContext& ctx, CTreeItem* list, CTreeItem* operand, std::int32_t deleteMode);
+  CListDelete(TreeContext& ctx, CTreeItem* listPath, CTreeItem* what, std::int32_t mode);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -75,7 +76,7 @@ class CListDelete : public CNode {
 
 class CListEnd : public CNode {
  public:
-  CListEnd(TreeContext& ctx, CTreeItem* list);
+  CListEnd(TreeContext& ctx, CTreeItem* listPath);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -83,7 +84,7 @@ class CListEnd : public CNode {
 
 class CListGet : public CNode {
  public:
-  CListGet(TreeContext& ctx, CTreeItem* list, CTreeItem* position);
+  CListGet(TreeContext& ctx, CTreeItem* listPath, CTreeItem* at);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -92,7 +93,7 @@ class CListGet : public CNode {
 
 class CListGetIndex : public CNode {
  public:
-  CListGetIndex(TreeContext& ctx, CTreeItem* list, CTreeItem* element);
+  CListGetIndex(TreeContext& ctx, CTreeItem* listPath, CTreeItem* value);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -101,7 +102,7 @@ class CListGetIndex : public CNode {
 
 class CListGetNext : public CNode {
  public:
-  CListGetNext(TreeContext& ctx, CTreeItem* list);
+  CListGetNext(TreeContext& ctx, CTreeItem* listPath);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -109,7 +110,7 @@ class CListGetNext : public CNode {
 
 class CListCheckNext : public CNode {
  public:
-  CListCheckNext(TreeContext& ctx, CTreeItem* list);
+  CListCheckNext(TreeContext& ctx, CTreeItem* listPath);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -117,7 +118,7 @@ class CListCheckNext : public CNode {
 
 class CListGetCount : public CNode {
  public:
-  CListGetCount(TreeContext& ctx, CTreeItem* list);
+  CListGetCount(TreeContext& ctx, CTreeItem* listPath);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;
@@ -125,7 +126,7 @@ class CListGetCount : public CNode {
 
 class CListClear : public CNode {
  public:
-  CListClear(TreeContext& ctx, CTreeItem* list);
+  CListClear(TreeContext& ctx, CTreeItem* listPath);
   VARN_TREE_OPERATIONS
 
   CTreeItem* list;

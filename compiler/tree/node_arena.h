@@ -52,7 +52,7 @@ class NodeArena {
 
   void* allocate(std::size_t size, std::size_t alignment);
 
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* cursor_ = nullptr;

@@ -10,8 +10,8 @@ namespace varn {
 // NodeKind::Flag, NodeKind::Exit, ...: the `kind` field of a node holds one.
 namespace NodeKind {
 enum : std::int16_t {
-#define VARN_NODE_CLASS(kind, Name, Class, Base, display) Name = kind,
-#define VARN_PLAIN_NODE(kind, Name, display) Name = kind,
+#define VARN_NODE_CLASS(kind, Name, Class, Base, display) Name = (kind),
+#define VARN_PLAIN_NODE(kind, Name, display) Name = (kind),
 #include "compiler/tree/node_kinds.def"
   // The encoding of a sequence; no node carries it.
   Sequence = 47,

@@ -19,6 +19,8 @@ namespace varn::far {
 #pragma pack(push, 2)
 
 using Handle = void*;
+// The host marks an invalid handle with all bits set; it is compared, never dereferenced.
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the value is the host's, not ours to choose
 inline Handle const kInvalidHandle = reinterpret_cast<Handle>(static_cast<std::intptr_t>(-1));
 
 // Host functions. Message: (module number, flags, help topic, lines, line

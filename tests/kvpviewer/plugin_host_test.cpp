@@ -48,7 +48,7 @@ class KvpViewerHost : public ::testing::Test {
     std::vector<far::PanelItem> items;
     std::map<std::string, std::uint32_t> attributes;  // name -> attributes
   };
-  Listing list(far::Handle h) {
+  Listing list(far::Handle h) const {
     far::PanelItem* items = nullptr;
     int count = -1;
     Listing l;
@@ -71,12 +71,12 @@ class KvpViewerHost : public ::testing::Test {
     ADD_FAILURE() << "no item " << name;
     return {};
   }
-  std::string currentDirectory(far::Handle h) {
+  std::string currentDirectory(far::Handle h) const {
     far::OpenPluginInfo info{};
     far_.GetOpenPluginInfo(h, &info);
     return info.curDir;
   }
-  int getFiles(far::Handle h, std::vector<far::PanelItem>& items, const std::string& dest, int mode) {
+  int getFiles(far::Handle h, std::vector<far::PanelItem>& items, const std::string& dest, int mode) const {
     std::string buffer = dest;
     return far_.GetFiles(h, items.data(), static_cast<int>(items.size()), 0, buffer.data(), mode);
   }
