@@ -5,6 +5,7 @@
 #ifndef VARN_ADDON_MOD_API_H
 #define VARN_ADDON_MOD_API_H
 
+/* NOLINTBEGIN(modernize-deprecated-headers, modernize-use-using): the header compiles as C too. */
 #include <stddef.h>
 #include <stdint.h>
 #ifndef __cplusplus
@@ -73,4 +74,5 @@ MOD_STATIC_ASSERT(sizeof(ModHostRecord) == 3 * sizeof(void*) + 8, "record layout
 }
 #endif
 
+/* NOLINTEND(modernize-deprecated-headers, modernize-use-using) */
 #endif /* VARN_ADDON_MOD_API_H */

@@ -54,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NullBuffer nothing;
   std::ostream out(&nothing);
   varn::dump::printText(out, dump, {true});
-  out << varn::dump::toJson(dump).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  varn::dump::writeJson(out, varn::dump::toJson(dump), 2);
   return 0;
 }

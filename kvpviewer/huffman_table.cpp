@@ -59,7 +59,7 @@ int HuffmanTable::decodeLong(BitInput& in) const {
     const std::int32_t count = counts_[len];
     if (code - count < first) {
       in.skip(len);
-      return sorted_[static_cast<std::size_t>(index + (code - first))];
+      return sorted_[static_cast<std::size_t>(index) + static_cast<std::size_t>(code - first)];
     }
     index += count;
     first = (first + count) << 1;

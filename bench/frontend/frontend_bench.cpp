@@ -56,6 +56,7 @@ void BM_FrontEnd(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(frontEnd.recordedPositions().size());
     state.counters["item cells/line"] = static_cast<double>(frontEnd.parser().itemCells()) / static_cast<double>(lines);
+    state.counters["peak item cells"] = static_cast<double>(frontEnd.parser().peakItemCells());
   }
   state.SetComplexityN(lines);
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),

@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
   std::printf("  arena blocks:        %10.1f MiB  (%.2f x node bytes)\n", mib(reserved),
               static_cast<double>(reserved) / static_cast<double>(nodeBytes));
   if (varn::FrontEnd* frontEnd = compilation.frontEnd()) {
-    std::printf("  front end retained:  %10.1f MiB  (rule item cells; and %zu token texts)\n",
-                mib(static_cast<long long>(frontEnd->parser().itemCells() * sizeof(varn::ItemCell))),
+    std::printf("  front end retained:  %10.1f MiB  (rule item cells at their peak; and %zu token texts)\n",
+                mib(static_cast<long long>(frontEnd->parser().peakItemCells()) *
+                    static_cast<long long>(sizeof(varn::ItemCell))),
                 frontEnd->tokenTexts().size());
   }
   std::printf("  identifier table:    %zu entries\n", tree.IdentHash.size());

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "compiler/dump/debug_lists.h"
 #include "compiler/dump/validate.h"
 
 namespace varn::dump {
@@ -124,7 +125,7 @@ std::vector<Location> locate(const std::string& argument, FlavourChoice choice, 
 }
 
 Dump checkFiles(const std::optional<FileSetBytes>& release, const std::optional<FileSetBytes>& debug,
-                const std::optional<FileBytes>& sourceList, std::uint32_t key) {
+                const std::optional<FileBytes>& sourceList, std::uint32_t key, const DebugListBytes& lists) {
   Dump dump;
   if (release) {
     dump.release = readFileSet(*release, key, dump.problems);
@@ -139,6 +140,9 @@ Dump checkFiles(const std::optional<FileSetBytes>& release, const std::optional<
     dump.sourceFiles = readSourceFileList(*sourceList, dump.problems);
     if (dump.debug) checkSourceFiles(*dump.debug, dump.sourceFiles.size(), dump.problems);
   }
+  // The lists belong to the compilation that wrote the debug files.
+  if (dump.debug && lists.rooms) checkRoomList(*lists.rooms, *dump.debug, dump.problems);
+  if (dump.debug && lists.events) checkEventList(*lists.events, *dump.debug, dump.problems);
   return dump;
 }
 
@@ -148,7 +152,12 @@ Dump readDump(const Location& location, std::uint32_t key) {
   if (location.release) release = loadRelease(*location.release);
   if (location.debug) debug = loadDebug(*location.debug);
   std::optional<FileBytes> sourceList = load(joined(location.directory, "debug.files"));
-  return checkFiles(release, debug, sourceList, key);
+  DebugListBytes lists;
+  if (debug) {
+    lists.rooms = load(joined(location.directory, "debug.rooms"));
+    lists.events = load(joined(location.directory, "debug.events"));
+  }
+  return checkFiles(release, debug, sourceList, key, lists);
 }
 
 }  // namespace varn::dump

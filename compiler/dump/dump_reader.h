@@ -17,7 +17,7 @@ struct Location {
   std::string label;  // the base name, or "DEBUG" for debug files alone
   std::optional<std::string> release;  // base path: "<base>.gen" ...
   std::optional<std::string> debug;  // directory of "DEBUG.GEN" ...
-  std::string directory;  // where "debug.files" is looked for
+  std::string directory;  // where "debug.files", "debug.rooms" and "debug.events" are looked for
 };
 
 struct FlavourChoice {
@@ -35,8 +35,14 @@ std::vector<Location> locate(const std::string& argument, FlavourChoice choice, 
 // Reads the located files, checks them and returns what they hold.
 Dump readDump(const Location& location, std::uint32_t key);
 
+// The debugger's lists that varnc writes beside the debug files.
+struct DebugListBytes {
+  std::optional<FileBytes> rooms;  // "debug.rooms"
+  std::optional<FileBytes> events;  // "debug.events"
+};
+
 // Checks files given as bytes (the same checks as readDump).
 Dump checkFiles(const std::optional<FileSetBytes>& release, const std::optional<FileSetBytes>& debug,
-                const std::optional<FileBytes>& sourceList, std::uint32_t key);
+                const std::optional<FileBytes>& sourceList, std::uint32_t key, const DebugListBytes& lists = {});
 
 }  // namespace varn::dump

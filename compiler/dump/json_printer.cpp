@@ -4,6 +4,7 @@
 #include "compiler/dump/json_printer.h"
 
 #include <optional>
+#include <vector>
 
 #include "compiler/dump/node_layouts.h"
 
@@ -27,6 +28,16 @@ void putText(Json& object, const char* key, const std::string& text) {
   }
 }
 
+// An object with room for `keys` members. Members of an object live in a
+// vector of pairs whose key is const, so growing it copies them instead of
+// moving; a copy of a deep tree recurses once per level. Objects that take a
+// tree before their last member are therefore made big enough at once.
+Json objectWithRoom(std::size_t keys) {
+  Json json = Json::object();
+  json.get_ref<Json::object_t&>().reserve(keys);
+  return json;
+}
+
 Json positionJson(const Position& p, const std::vector<std::string>& sourceFiles) {
   Json json = {
       {"firstFile", p.firstFile}, {"firstLine", p.firstLine}, {"lastFile", p.lastFile}, {"lastLine", p.lastLine}};
@@ -36,8 +47,8 @@ Json positionJson(const Position& p, const std::vector<std::string>& sourceFiles
   return json;
 }
 
-Json nodeJson(const NodeStream& stream, std::uint32_t index, const std::vector<std::string>& sourceFiles) {
-  const Node& node = stream.nodes[index];
+// A node's own members; its children are added by nodeJson.
+Json nodeHead(const Node& node, const std::vector<std::string>& sourceFiles) {
   Json json = {{"kind", node.kind}, {"name", kindName(node.kind)}, {"offset", node.offset}};
   if (node.position) json["position"] = positionJson(*node.position, sourceFiles);
   if (!node.operands.empty()) {
@@ -56,12 +67,34 @@ Json nodeJson(const NodeStream& stream, std::uint32_t index, const std::vector<s
   }
   if (node.kind == 8) json["flavourWord"] = node.flavourWord;
   if (node.referenceLeaf) json["reference"] = true;
-  if (!node.children.empty()) {
-    Json children = Json::array();
-    for (std::uint32_t child : node.children) children.push_back(nodeJson(stream, child, sourceFiles));
-    json["children"] = std::move(children);
-  }
   return json;
+}
+
+// The tree below `root`, built children first from a stack of its own, so
+// deep nesting costs no machine stack.
+Json nodeJson(const NodeStream& stream, std::uint32_t root, const std::vector<std::string>& sourceFiles) {
+  struct Building {
+    std::uint32_t index;
+    std::size_t nextChild;
+    Json json;
+    Json children;
+  };
+  std::vector<Building> open;
+  open.push_back({root, 0, nodeHead(stream.nodes[root], sourceFiles), Json::array()});
+  for (;;) {
+    Building& top = open.back();
+    const Node& node = stream.nodes[top.index];
+    if (top.nextChild < node.children.size()) {
+      const std::uint32_t child = node.children[top.nextChild++];
+      open.push_back({child, 0, nodeHead(stream.nodes[child], sourceFiles), Json::array()});
+      continue;
+    }
+    Json done = std::move(top.json);
+    if (!top.children.empty()) done["children"] = std::move(top.children);
+    open.pop_back();
+    if (open.empty()) return done;
+    open.back().children.push_back(std::move(done));
+  }
 }
 
 std::optional<std::size_t> targetKind(const NodeStream& stream, std::int64_t offset) {
@@ -72,7 +105,7 @@ std::optional<std::size_t> targetKind(const NodeStream& stream, std::int64_t off
 }
 
 Json fileSetJson(const FileSet& set, const std::vector<std::string>& sourceFiles) {
-  Json json;
+  Json json = objectWithRoom(8);
   json["flavour"] = set.flavour == Flavour::Debug ? "debug" : "release";
   json["files"] = {set.general.name, set.conversations.name, set.phrases.name, set.rooms.name};
 
@@ -81,7 +114,7 @@ Json fileSetJson(const FileSet& set, const std::vector<std::string>& sourceFiles
   json["header"] = std::move(header);
   json["hasCode"] = set.general.hasCode;
   static constexpr const char* kRootKeys[] = {"externRead", "externWrite", "program"};
-  Json trees = Json::object();
+  Json trees = objectWithRoom(3);
   for (std::size_t i = 0; i < set.general.roots.size(); ++i) {
     trees[kRootKeys[i]] = nodeJson(set.general.stream, set.general.roots[i], sourceFiles);
   }
@@ -133,7 +166,8 @@ Json fileSetJson(const FileSet& set, const std::vector<std::string>& sourceFiles
 }  // namespace
 
 nlohmann::ordered_json toJson(const Dump& dump) {
-  Json json;
+  // Five members, and room for the caller's.
+  Json json = objectWithRoom(8);
   if (dump.release)
     json["releaseFiles"] = Json::array({dump.release->general.name, dump.release->conversations.name,
                                         dump.release->phrases.name, dump.release->rooms.name});
@@ -150,6 +184,44 @@ nlohmann::ordered_json toJson(const Dump& dump) {
   }
   json["problems"] = std::move(problems);
   return json;
+}
+
+void writeJson(std::ostream& out, const nlohmann::ordered_json& json, int indent) {
+  constexpr auto kReplace = Json::error_handler_t::replace;
+  struct Frame {
+    const Json* container;
+    Json::const_iterator next;
+    std::size_t depth;
+  };
+  std::vector<Frame> open;
+  const bool pretty = indent >= 0;
+  const auto newLine = [&](std::size_t depth) {
+    if (pretty) out << '\n' << std::string(depth * static_cast<std::size_t>(indent), ' ');
+  };
+  // Scalars and empty containers are written whole, others opened.
+  const auto put = [&](const Json& value, std::size_t depth) {
+    if (value.is_structured() && !value.empty()) {
+      out << (value.is_object() ? '{' : '[');
+      open.push_back({&value, value.cbegin(), depth});
+    } else {
+      out << value.dump(-1, ' ', false, kReplace);
+    }
+  };
+  put(json, 0);
+  while (!open.empty()) {
+    Frame& frame = open.back();
+    if (frame.next == frame.container->cend()) {
+      newLine(frame.depth);
+      out << (frame.container->is_object() ? '}' : ']');
+      open.pop_back();
+      continue;
+    }
+    if (frame.next != frame.container->cbegin()) out << ',';
+    newLine(frame.depth + 1);
+    const auto item = frame.next++;
+    if (frame.container->is_object()) out << Json(item.key()).dump(-1, ' ', false, kReplace) << (pretty ? ": " : ":");
+    put(*item, frame.depth + 1);  // may open a frame: `frame` is not used after it
+  }
 }
 
 }  // namespace varn::dump

@@ -4,6 +4,8 @@
 // line is wrong or no compiled file was found.
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,9 +41,7 @@ bool parseKey(const std::string& text, std::uint32_t& key) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CLI::App app{"Shows and checks compiled VARN script files (.gen, .cht, .pht, .rht and their DEBUG. copies)."};
   app.set_version_flag("--version", "varndump 1.0");
   std::vector<std::string> inputs;
@@ -108,7 +108,24 @@ int main(int argc, char** argv) {
   }
   if (json) {
     const nlohmann::ordered_json& result = all.size() == 1 ? all[0] : all;
-    std::cout << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    varn::dump::writeJson(std::cout, result, 2);
+    std::cout << '\n';
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Out of memory, or a stream that failed: a clear message, never an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fputs("varndump: ", stderr);
+    std::fputs(e.what(), stderr);
+    std::fputs("\n", stderr);
+  } catch (...) {
+    std::fputs("varndump: unexpected failure\n", stderr);
+  }
+  return 2;
 }

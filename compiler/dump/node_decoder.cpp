@@ -47,16 +47,63 @@ bool NodeDecoder::truncated(std::uint32_t index, std::size_t needed) {
   return false;
 }
 
-std::optional<std::uint32_t> NodeDecoder::read(Slot slot, int depth) {
-  const std::size_t start = cursor_.offset();
-  if (depth > kMaxNesting) {
-    problem(start, "nodes nested deeper than " + std::to_string(kMaxNesting) + " levels");
-    return std::nullopt;
+// Reads the tree with a stack of the nodes whose children are still being
+// read, so that nesting costs no machine stack. A child is added to its
+// parent once it is read in full; after a fault the partial nodes stay in
+// the stream, unlinked.
+std::optional<std::uint32_t> NodeDecoder::readNode(bool programTree) {
+  programTree_ = programTree;
+  std::vector<Open> open;
+  const auto root = static_cast<std::uint32_t>(stream_.nodes.size());
+  Begun begun = begin(Slot::Any, open);
+  if (begun == Begun::Fault) return std::nullopt;
+  while (!open.empty()) {
+    Open& parent = open.back();
+    const std::size_t read = node(parent.index).children.size();
+    if (read == parent.count) {
+      const Open done = parent;
+      open.pop_back();
+      if (done.finish == Finish::Layout) {
+        checkLayout(done.index);
+      } else {
+        requireSequenceChildren(done.index);
+      }
+      if (!open.empty()) node(open.back().index).children.push_back(done.index);
+      continue;
+    }
+    const int kind = node(parent.index).kind;
+    if (cursor_.atEnd() && kind == kSequenceKind && open.size() == 1 && programTree_) {
+      stream_.childrenMissingAtEnd += parent.count - read;  // emptied sections; checked against the table
+      parent.count = read;
+      continue;
+    }
+    if (cursor_.atEnd()) {
+      problem(cursor_.offset(), "the file ends after " + std::to_string(read) + " of the " +
+                                    std::to_string(parent.count) + " children that the " + kindName(kind) +
+                                    " node at offset " + std::to_string(node(parent.index).offset) + " counts");
+      return std::nullopt;
+    }
+    if (open.size() > static_cast<std::size_t>(kMaxNesting)) {
+      problem(cursor_.offset(), "nodes nested deeper than " + std::to_string(kMaxNesting) + " levels");
+      return std::nullopt;
+    }
+    // An AddMethod ends with a bare reference to its function.
+    const Slot slot = kind == 88 && read == 1 ? Slot::ReferenceLeaf : Slot::Any;
+    const std::uint32_t parentIndex = parent.index;  // `parent` dies when begin() opens a node
+    const auto child = static_cast<std::uint32_t>(stream_.nodes.size());
+    begun = begin(slot, open);
+    if (begun == Begun::Fault) return std::nullopt;
+    if (begun == Begun::Complete) node(parentIndex).children.push_back(child);
   }
+  return root;
+}
+
+NodeDecoder::Begun NodeDecoder::begin(Slot slot, std::vector<Open>& open) {
+  const std::size_t start = cursor_.offset();
   std::int16_t kind = 0;
   if (!cursor_.i16(kind)) {
     problem(start, "the file ends where a node should begin");
-    return std::nullopt;
+    return Begun::Fault;
   }
   const KindInfo& info = kindInfo(kind);
   if (slot == Slot::Any && info.encoding == Encoding::Unwritten) {
@@ -66,14 +113,14 @@ std::optional<std::uint32_t> NodeDecoder::read(Slot slot, int depth) {
       problem(start, "kind code " + std::to_string(kind) + " (" + std::string(info.display) +
                          ") is never written to a compiled file");
     }
-    return std::nullopt;
+    return Begun::Fault;
   }
 
   const auto index = static_cast<std::uint32_t>(stream_.nodes.size());
   stream_.nodes.push_back(Node{});
   node(index).kind = kind;
   node(index).offset = start;
-  if (flavour_ == Flavour::Debug && !readPosition(index)) return std::nullopt;
+  if (flavour_ == Flavour::Debug && !readPosition(index)) return Begun::Fault;
 
   if (slot == Slot::ReferenceLeaf) {
     // The bare reference to the function that closes an AddMethod.
@@ -86,15 +133,14 @@ std::optional<std::uint32_t> NodeDecoder::read(Slot slot, int depth) {
     if (!cursor_.i16(endWord)) return truncatedNode(index, 2);
     if (endWord != 0) {
       problem(cursor_.offset() - 2, "the method's function reference ends with " + std::to_string(endWord) + ", not 0");
-      return std::nullopt;
+      return Begun::Fault;
     }
-    return index;
+    return Begun::Complete;
   }
 
-  bool ok = true;
   switch (info.encoding) {
-    case Encoding::Markers: ok = readMarkers(index, depth); break;
-    case Encoding::Conversation: ok = readConversation(index, depth); break;
+    case Encoding::Markers: return readMarkers(index, open);
+    case Encoding::Conversation: return readConversation(index, open);
     case Encoding::Array: {
       std::int16_t id = 0;
       std::int16_t lower = 0;
@@ -126,8 +172,7 @@ std::optional<std::uint32_t> NodeDecoder::read(Slot slot, int depth) {
     }
     case Encoding::Unwritten: break;
   }
-  if (!ok) return std::nullopt;
-  return index;
+  return Begun::Complete;
 }
 
 bool NodeDecoder::readPosition(std::uint32_t index) {
@@ -160,55 +205,35 @@ bool NodeDecoder::readText(std::size_t length, std::string& text) {
   return true;
 }
 
-bool NodeDecoder::readMarkers(std::uint32_t index, int depth) {
+NodeDecoder::Begun NodeDecoder::readMarkers(std::uint32_t index, std::vector<Open>& open) {
   for (;;) {
     const std::size_t at = cursor_.offset();
     std::int16_t marker = 0;
-    if (!cursor_.i16(marker)) return truncated(index, 2);
+    if (!cursor_.i16(marker)) return truncatedNode(index, 2);
     if (marker == -1) {
       std::int16_t number = 0;
-      if (!cursor_.i16(number)) return truncated(index, 2);
+      if (!cursor_.i16(number)) return truncatedNode(index, 2);
       node(index).operands.push_back({false, number, {}});
     } else if (marker == -2) {
       std::int16_t word = 0;
-      if (!cursor_.i16(word)) return truncated(index, 2);
+      if (!cursor_.i16(word)) return truncatedNode(index, 2);
       const std::size_t length = static_cast<std::uint16_t>(word);
       std::string text;
-      if (!readText(length, text)) return truncated(index, length);
+      if (!readText(length, text)) return truncatedNode(index, length);
       node(index).operands.push_back({true, 0, std::move(text)});
-    } else if (marker >= 0) {
-      if (!readChildren(index, static_cast<std::size_t>(marker), depth)) return false;
+    } else if (marker > 0) {
+      open.push_back({index, static_cast<std::size_t>(marker), Finish::Layout});
+      return Begun::Opened;
+    } else if (marker == 0) {
       checkLayout(index);
-      return true;
+      return Begun::Complete;
     } else {
       problem(at, "marker " + std::to_string(marker) + " in the " + kindName(node(index).kind) + " node at offset " +
                       std::to_string(node(index).offset) +
                       " is none of -1 (number), -2 (text), 0 (end) or a child count");
-      return false;
+      return Begun::Fault;
     }
   }
-}
-
-bool NodeDecoder::readChildren(std::uint32_t index, std::size_t count, int depth) {
-  const int kind = node(index).kind;
-  for (std::size_t i = 0; i < count; ++i) {
-    // An AddMethod ends with a bare reference to its function.
-    const Slot slot = kind == 88 && i == 1 ? Slot::ReferenceLeaf : Slot::Any;
-    if (cursor_.atEnd() && kind == kSequenceKind && depth == 0 && programTree_) {
-      stream_.childrenMissingAtEnd += count - i;  // emptied sections; checked against the table
-      return true;
-    }
-    if (cursor_.atEnd()) {
-      problem(cursor_.offset(), "the file ends after " + std::to_string(i) + " of the " + std::to_string(count) +
-                                    " children that the " + kindName(kind) + " node at offset " +
-                                    std::to_string(node(index).offset) + " counts");
-      return false;
-    }
-    const std::optional<std::uint32_t> child = read(slot, depth + 1);
-    if (!child) return false;
-    node(index).children.push_back(*child);
-  }
-  return true;
 }
 
 void NodeDecoder::checkLayout(std::uint32_t index) {
@@ -247,19 +272,19 @@ void NodeDecoder::requireSequenceChildren(std::uint32_t index) {
   }
 }
 
-bool NodeDecoder::readConversation(std::uint32_t index, int depth) {
+NodeDecoder::Begun NodeDecoder::readConversation(std::uint32_t index, std::vector<Open>& open) {
   const std::size_t at = cursor_.offset();
   std::int16_t marker = 0;
   std::int16_t locals = 0;
   std::int16_t flavourWord = 0;
-  if (!cursor_.i16(marker)) return truncated(index, 2);
+  if (!cursor_.i16(marker)) return truncatedNode(index, 2);
   if (marker != -1) {
     problem(at, "Conversation node at offset " + std::to_string(node(index).offset) + " has marker " +
                     std::to_string(marker) + " where -1 and its local counts belong");
-    return false;
+    return Begun::Fault;
   }
-  if (!cursor_.i16(locals)) return truncated(index, 2);
-  if (!cursor_.i16(flavourWord)) return truncated(index, 2);
+  if (!cursor_.i16(locals)) return truncatedNode(index, 2);
+  if (!cursor_.i16(flavourWord)) return truncatedNode(index, 2);
   node(index).operands = {{false, locals, {}}};
   node(index).flavourWord = flavourWord;
   const int expected = flavour_ == Flavour::Release ? 1 : 2;
@@ -270,9 +295,8 @@ bool NodeDecoder::readConversation(std::uint32_t index, int depth) {
                                       std::to_string(expected));
   }
   // Body and declarations follow whatever the flavour word says.
-  if (!readChildren(index, 2, depth)) return false;
-  requireSequenceChildren(index);
-  return true;
+  open.push_back({index, 2, Finish::SequenceChildren});
+  return Begun::Opened;
 }
 
 }  // namespace varn::dump

@@ -13,12 +13,13 @@
 
 namespace varn::dump {
 
-// Nesting deeper than this is reported instead of followed: the reader and
-// the printers recurse once per level, and the limit keeps a hostile file
-// from exhausting the stack, also in sanitizer builds whose frames are large.
-// Real trees stay far below it: a level is one statement block or one
-// operator of an expression.
-inline constexpr int kMaxNesting = 1000;
+// Nesting deeper than this is reported instead of followed. The reader and
+// the printers keep their own stacks, so depth costs no machine stack; the
+// limit only keeps a hostile file from asking for an indented dump whose size
+// grows with the square of its depth. varnc writes at most about 11,000
+// levels: its parser holds 10,000 entries, each IF or other block level takes
+// two of them for two node levels, and an expression adds at most 1,000 more.
+inline constexpr int kMaxNesting = 65536;
 
 class NodeDecoder {
  public:
@@ -30,28 +31,34 @@ class NodeDecoder {
   // With `programTree`, a top-level sequence that the file ends short of is
   // accepted and the shortfall recorded: a section whose body restructuring
   // emptied writes nothing while the program tree still counts it.
-  std::optional<std::uint32_t> readNode(bool programTree = false) {
-    programTree_ = programTree;
-    return read(Slot::Any, 0);
-  }
+  std::optional<std::uint32_t> readNode(bool programTree = false);
 
  private:
   enum class Slot { Any, ReferenceLeaf };
+  // What a node needs once its children are read.
+  enum class Finish { Layout, SequenceChildren };
+  // A node whose children are being read.
+  struct Open {
+    std::uint32_t index;
+    std::size_t count;  // children the node announces
+    Finish finish;
+  };
+  // The outcome of reading a node up to its children.
+  enum class Begun { Fault, Complete, Opened };
 
-  std::optional<std::uint32_t> read(Slot slot, int depth);
+  Begun begin(Slot slot, std::vector<Open>& open);
   bool readPosition(std::uint32_t index);
-  bool readMarkers(std::uint32_t index, int depth);
-  bool readConversation(std::uint32_t index, int depth);
-  bool readChildren(std::uint32_t index, std::size_t count, int depth);
+  Begun readMarkers(std::uint32_t index, std::vector<Open>& open);
+  Begun readConversation(std::uint32_t index, std::vector<Open>& open);
   bool readText(std::size_t length, std::string& text);
   void checkLayout(std::uint32_t index);
   void requireSequenceChildren(std::uint32_t index);
 
   // Reports that the file ends inside the node at `index`.
   bool truncated(std::uint32_t index, std::size_t needed);
-  std::optional<std::uint32_t> truncatedNode(std::uint32_t index, std::size_t needed) {
+  Begun truncatedNode(std::uint32_t index, std::size_t needed) {
     truncated(index, needed);
-    return std::nullopt;
+    return Begun::Fault;
   }
   void problem(std::size_t offset, std::string message);
   Node& node(std::uint32_t index) { return stream_.nodes[index]; }

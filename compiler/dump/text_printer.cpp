@@ -1,8 +1,10 @@
-// The text dump. Nodes print recursively; the decoder bounds their nesting.
+// The text dump. Trees print from a stack of their own, so deep nesting costs
+// no machine stack.
 #include "compiler/dump/text_printer.h"
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "compiler/dump/node_layouts.h"
 
@@ -21,7 +23,7 @@ class Printer {
   void line(int indent, const std::string& text) {
     out_ << std::string(static_cast<std::size_t>(indent), ' ') << text << '\n';
   }
-  void printNode(const NodeStream& stream, std::uint32_t index, int indent);
+  void printNode(const NodeStream& stream, std::uint32_t root, int rootIndent);
   std::string heading(const Node& node) const;
   std::string where(const Position& position) const;
   std::string pointedNode(const NodeStream& stream, std::int64_t offset) const;
@@ -59,25 +61,39 @@ std::string Printer::heading(const Node& node) const {
   return text;
 }
 
-void Printer::printNode(const NodeStream& stream, std::uint32_t index, int indent) {
-  const Node& node = stream.nodes[index];
-  line(indent, heading(node));
-  for (std::size_t i = 0; i < node.operands.size(); ++i) {
-    const Operand& operand = node.operands[i];
-    std::string label(operandLabel(node.kind, i));
-    if (label.empty()) label = operand.isText ? "Text" : "Number";
-    std::string value = operand.isText ? quoted(operand.text) : std::to_string(operand.number);
-    if (label == "Locals") {
-      // Object references x 8192 + flags x 256 + string flags.
-      const auto packed = static_cast<std::uint16_t>(operand.number);
-      value = std::to_string(packed >> 13) + " object refs, " + std::to_string((packed >> 8) & 0x1F) + " flags, " +
-              std::to_string(packed & 0xFF) + " string flags";
+void Printer::printNode(const NodeStream& stream, std::uint32_t root, int rootIndent) {
+  struct Pending {
+    std::uint32_t index;
+    int indent;
+  };
+  std::vector<Pending> pending{{root, rootIndent}};
+  while (!pending.empty()) {
+    const auto [index, indent] = pending.back();
+    pending.pop_back();
+    const Node& node = stream.nodes[index];
+    line(indent, heading(node));
+    for (std::size_t i = 0; i < node.operands.size(); ++i) {
+      const Operand& operand = node.operands[i];
+      std::string label(operandLabel(node.kind, i));
+      if (label.empty()) label = operand.isText ? "Text" : "Number";
+      std::string value = operand.isText ? quoted(operand.text) : std::to_string(operand.number);
+      if (label == "Locals") {
+        // Object references x 8192 + flags x 256 + string flags.
+        const auto packed = static_cast<std::uint16_t>(operand.number);
+        value = std::to_string(packed >> 13) + " object refs, " + std::to_string((packed >> 8) & 0x1F) + " flags, " +
+                std::to_string(packed & 0xFF) + " string flags";
+      }
+      label += ": ";
+      label += value;
+      line(indent, label);
     }
-    line(indent, label + ": " + value);
+    if (node.kind == 8) line(indent, "Flavour word: " + std::to_string(node.flavourWord));
+    if (node.referenceLeaf) line(indent, "(reference)");
+    // Reversed, so that the first child is printed next.
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+      pending.push_back({*child, indent + kIndentStep});
+    }
   }
-  if (node.kind == 8) line(indent, "Flavour word: " + std::to_string(node.flavourWord));
-  if (node.referenceLeaf) line(indent, "(reference)");
-  for (std::uint32_t child : node.children) printNode(stream, child, indent + kIndentStep);
 }
 
 std::string Printer::pointedNode(const NodeStream& stream, std::int64_t offset) const {

@@ -1,6 +1,8 @@
 // Rule items, hook calls, assists and checkpoint bookkeeping for the grammar's actions.
 #include "compiler/frontend/grammar_context.h"
 
+#include <algorithm>
+
 namespace varn {
 
 GrammarContext::GrammarContext(Diagnostics& diagnostics, GrammarActions& actions,
@@ -22,18 +24,66 @@ ParserValue GrammarContext::mid(Hook hook, const ParserValue* first, const Parse
 ParserValue GrammarContext::end(int kind, Hook hook, const ParserValue* first, const ParserValue* top) {
   RuleItems rule(first, top);
   actions_.run(hook, rule);
-  return ParserValue{Item{kind, rule.result()}, nullptr, EntryRole::Symbol};
+  const ParserValue symbol{Item{kind, rule.result()}, nullptr, EntryRole::Symbol};
+  freeCellsAbove(first);
+  return symbol;
 }
 
-ParserValue GrammarContext::step(Hook hook, const ParserValue* first, const ParserValue* top) {
+ParserValue GrammarContext::step(Hook hook, const ParserValue* first, const ParserValue* top, bool checkpointFollows) {
   RuleItems rule(first, top);
   actions_.run(hook, rule);
-  return ParserValue{Item{0, rule.result()}, rule.appendTo(arena_), EntryRole::Prefix};
+  if (checkpointFollows) freeCheckpointCells();
+  const ItemCell* run = rule.appendTo(arena_);
+  noteRun(first, run);
+  return ParserValue{Item{0, rule.result()}, run, EntryRole::Prefix};
 }
 
 ParserValue GrammarContext::join(const ParserValue* first, const ParserValue* top) {
   const RuleItems rule(first, top);
-  return ParserValue{Item{0, Value{}}, rule.appendTo(arena_), EntryRole::Items};
+  const ItemCell* run = rule.appendTo(arena_);
+  noteRun(first, run);
+  return ParserValue{Item{0, Value{}}, run, EntryRole::Items};
+}
+
+// Cells are only ever appended, and a run made later stands higher on the
+// stack than every run made before it: a run's newest cell is newer than
+// those of all runs below it. So once a rule is reduced to a symbol, every
+// cell made after the newest cell of the highest run below the rule is
+// garbage (the rule's own runs, those of the rules it consumed), unless the
+// checkpoint or the reduced start rule still reaches it. Giving those back
+// keeps the arena at the size of the runs still open, not of the program.
+void GrammarContext::noteRun(const ParserValue* first, const ItemCell* run) {
+  const std::size_t place = placeOf(first);
+  while (!runs_.empty() && runs_.back().place >= place) runs_.pop_back();
+  if (run) runs_.push_back({place, run->slot});
+}
+
+void GrammarContext::freeCellsAbove(const ParserValue* first) {
+  const std::size_t place = placeOf(first);
+  while (!runs_.empty() && runs_.back().place >= place) runs_.pop_back();
+  if (!program_.empty()) return;  // the reduced start rule's runs are read when the input ends
+  std::size_t keep = checkpointCells_;
+  if (!runs_.empty()) keep = std::max(keep, runs_.back().newest + 1);
+  arena_.shrinkTo(keep);
+}
+
+// Cells the last checkpoint held on to for the rules it would go back into
+// (inner runs of the declaration just read) are free once a new checkpoint
+// replaces it: only the runs on the stack stay, the newest of them on top.
+void GrammarContext::freeCheckpointCells() {
+  if (!program_.empty()) return;
+  arena_.shrinkTo(runs_.empty() ? 0 : runs_.back().newest + 1);
+}
+
+void GrammarContext::restoreCheckpoint() {
+  engine::restore(state_, checkpoint_);
+  if (checkpoint_.states.empty()) return;  // none taken yet: the stacks stay as they are
+  runs_.clear();
+  for (std::size_t place = 0; place < checkpoint_.values.size(); ++place) {
+    const ParserValue& entry = checkpoint_.values[place];
+    const bool hasRun = entry.role == EntryRole::Items || entry.role == EntryRole::Prefix;
+    if (hasRun && entry.run) runs_.push_back({place, entry.run->slot});
+  }
 }
 
 ParserValue GrammarContext::none() const { return ParserValue{Item{0, Value{}}, nullptr, EntryRole::Items}; }
@@ -66,11 +116,13 @@ void GrammarContext::acceptProgram() {
   // go before the passes run on it.
   program_ = {};
   checkpoint_ = {};
+  runs_ = {};
   arena_.release();
   if (onProgramAccepted_) onProgramAccepted_();
 }
 
 void GrammarContext::checkpointTaken() {
+  checkpointCells_ = arena_.size();
   diagnostics_.markAssist();
   if (!startDepth_) {
     startDepth_ = checkpoint_.depth();

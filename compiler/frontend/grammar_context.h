@@ -23,7 +23,9 @@ class GrammarContext {
   ParserValue start(Hook hook);
   ParserValue mid(Hook hook, const ParserValue* first, const ParserValue* top);
   ParserValue end(int kind, Hook hook, const ParserValue* first, const ParserValue* top);
-  ParserValue step(Hook hook, const ParserValue* first, const ParserValue* top);
+  // `checkpointFollows`: a checkpoint is taken right after, so the last
+  // one no longer counts once the hook has run.
+  ParserValue step(Hook hook, const ParserValue* first, const ParserValue* top, bool checkpointFollows = false);
   ParserValue join(const ParserValue* first, const ParserValue* top);
   ParserValue none() const;
   ParserValue mark() const;
@@ -47,6 +49,8 @@ class GrammarContext {
   // The engine has written a checkpoint: the assist stack's mark follows it.
   void checkpointTaken();
   const ParserSnapshot& lastCheckpoint() const { return checkpoint_; }
+  // Puts the parser back at the last checkpoint.
+  void restoreCheckpoint();
 
   // Called by the engine when a token cannot be used, before the automaton
   // unwinds: remembers where the parser stood.
@@ -57,18 +61,37 @@ class GrammarContext {
   // the start unless the rule had read an INITIAL or ERROR block.
   bool errorInInitialState() const;
 
-  void setEngineState(varnyypstate* state) { state_ = state; }
+  void setEngineState(varnyypstate* state) {
+    state_ = state;
+    stackBottom_ = engine::values(state);
+  }
   ItemArena& arena() { return arena_; }
   const ItemArena& arena() const { return arena_; }
   Diagnostics& diagnostics() { return diagnostics_; }
 
  private:
+  // A stack entry holding a run: its place on the stack and the slot of the
+  // run's newest cell. Kept for the entries that may still be on the stack,
+  // lowest first; entries gone from it only make fewer cells free.
+  struct RunEntry {
+    std::size_t place;
+    std::size_t newest;
+  };
+
+  std::size_t placeOf(const ParserValue* entry) const { return static_cast<std::size_t>(entry - stackBottom_); }
+  void noteRun(const ParserValue* first, const ItemCell* run);
+  void freeCellsAbove(const ParserValue* first);
+  void freeCheckpointCells();
+
   Diagnostics& diagnostics_;
   GrammarActions& actions_;
   std::function<void()> onProgramAccepted_;
   ItemArena arena_;
   varnyypstate* state_ = nullptr;
+  const ParserValue* stackBottom_ = nullptr;  // the value stack never moves (see the grammar)
   ParserSnapshot checkpoint_;
+  std::size_t checkpointCells_ = 0;  // arena cells in use when the checkpoint was taken
+  std::vector<RunEntry> runs_;
   std::size_t errorDepth_ = 0;
   int errorState_ = -1;
   bool programHasBlocks_ = false;  // the last reduced start rule read an INITIAL or ERROR block

@@ -42,6 +42,7 @@ struct ItemCell {
   Item item;
   const ItemCell* previous;
   std::uint32_t count;  // items in the run up to and including this one
+  std::uint32_t slot;  // its place in the arena: a run's last cell is its newest
 };
 
 // How a parser stack entry contributes to the items of the rule it stands in.
@@ -62,19 +63,30 @@ struct ParserValue {
 };
 
 // Owns the cells of all runs until the start rule's action has read them.
+// Cells are handed out in order; the parser gives back the newest ones once
+// no run reaches them, and their slots are used again.
 class ItemArena {
  public:
   const ItemCell* append(const ItemCell* previous, const Item& item);
-  // Cells appended so far, released or not.
+  // Cells in use: the slot the next cell takes.
+  std::size_t size() const { return size_; }
+  // Gives back every cell from slot `size` on, if any.
+  void shrinkTo(std::size_t size) {
+    if (size < size_) size_ = size;
+  }
+  // Cells appended so far, released, given back or not.
   std::size_t cellCount() const { return appended_; }
+  // The most cells in use at once.
+  std::size_t peakCells() const { return peak_; }
   // Frees every cell: no run may be read afterwards.
   void release();
 
  private:
   static constexpr std::size_t kChunk = 4096;
-  std::vector<std::unique_ptr<ItemCell[]>> chunks_;
-  std::size_t used_ = kChunk;  // cells used in the last chunk
+  std::vector<std::unique_ptr<ItemCell[]>> chunks_;  // slot i is in chunk i / kChunk
+  std::size_t size_ = 0;
   std::size_t appended_ = 0;
+  std::size_t peak_ = 0;
 };
 
 }  // namespace varn

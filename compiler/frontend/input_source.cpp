@@ -1,12 +1,30 @@
 // Block reading, line-end translation and escape encoding of input files.
 #include "compiler/frontend/input_source.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "compiler/frontend/source_encoding.h"
 
 namespace varn {
 namespace {
 
 bool encodesAsItself(unsigned char byte) { return byte < 128 && byte != '&' && byte != '%' && byte != '\r'; }
+
+// The same test for eight bytes at once, as most blocks are plain text
+// (a byte test per byte cost more than the lexing of it).
+bool encodeAsThemselves(const unsigned char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  // Nonzero when some byte of `word` equals `byte`.
+  const auto holds = [word](unsigned char byte) {
+    const std::uint64_t spread = word ^ (kOnes * byte);
+    return ((spread - kOnes) & ~spread & kHighBits) != 0;
+  };
+  return (word & kHighBits) == 0 && !holds('&') && !holds('%') && !holds('\r');
+}
 
 }  // namespace
 
@@ -40,6 +58,7 @@ bool InputSource::refill() {
       if (!pendingReturn_) {
         // Bytes that encode as themselves go over as one run.
         std::size_t end = i;
+        while (end + 8 <= got && encodeAsThemselves(block + end)) end += 8;
         while (end < got && encodesAsItself(block[end])) ++end;
         buffer_.append(reinterpret_cast<const char*>(block + i), end - i);
         i = end;

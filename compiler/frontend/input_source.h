@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace varn {
 
@@ -32,6 +33,15 @@ class InputSource {
     return refill() ? static_cast<unsigned char>(buffer_[next_]) : kEnd;
   }
   void advance() { ++next_; }
+
+  // The characters of the current block not consumed yet, refilled when
+  // used up; empty after the last one. Lets the lexer take a run of
+  // characters at once instead of one peek and advance per character.
+  std::string_view window() {
+    if (next_ >= buffer_.size() && !refill()) return {};
+    return std::string_view(buffer_).substr(next_);
+  }
+  void advance(std::size_t count) { next_ += count; }
 
   // The source copy, open for writing text (possibly failed to open).
   std::ofstream& copy() { return copy_; }

@@ -20,7 +20,13 @@ namespace {
 constexpr bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
 constexpr bool isNameStart(int c) { return isLetter(c) || c == '_'; }
-constexpr bool isNameChar(int c) { return isNameStart(c) || isDigit(c); }
+// By table: every character of every name goes through this test.
+constexpr std::array<bool, 128> kNameChars = [] {
+  std::array<bool, 128> table{};
+  for (int c = 0; c < 128; ++c) table[static_cast<std::size_t>(c)] = isNameStart(c) || isDigit(c);
+  return table;
+}();
+constexpr bool isNameChar(int c) { return static_cast<unsigned>(c) < 128 && kNameChars[static_cast<std::size_t>(c)]; }
 constexpr bool isWhite(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 constexpr bool isPrintable(int c) { return c >= 32 && c <= 126; }
 constexpr int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
@@ -50,6 +56,21 @@ Lexer::Lexer(Diagnostics& diagnostics, std::ostream& out, TokenTextTable& texts,
       userFunctions_(userFunctions),
       positions_(positions),
       copyWriter_(copyWriter) {}
+
+template <bool kPlain, typename Keep>
+void Lexer::consumeWhile(Keep keep) {
+  for (;;) {
+    const std::string_view window = current_->window();
+    std::size_t used = 0;
+    while (used < window.size() && keep(window[used])) ++used;
+    if constexpr (kPlain) {
+      takePlain(window.substr(0, used));
+    } else {
+      take(window.substr(0, used));
+    }
+    if (used < window.size() || window.empty()) return;
+  }
+}
 
 void Lexer::run(std::unique_ptr<InputSource> mainFile, TokenSink& sink) {
   diagnostics_.position() = {mainFile->fileIndex(), 1, 1};
@@ -86,7 +107,7 @@ int Lexer::scanUnit(const TokenText*& value) {
   const SourcePosition start = diagnostics_.position();
   const int c = peek();
   if (isWhite(c)) {
-    while (isWhite(peek())) consume();
+    consumeWhile<false>([](int next) { return isWhite(next); });
     return kNoToken;
   }
   if (isNameStart(c)) return scanName(start, value);
@@ -147,7 +168,7 @@ int Lexer::scanUnit(const TokenText*& value) {
 // letter or "_", then letters, digits and "_": a keyword or a name; the word
 // userfunc followed by white space starts a user function.
 int Lexer::scanName(const SourcePosition& start, const TokenText*& value) {
-  while (isNameChar(peek())) consume();
+  consumeWhile<true>([](int c) { return isNameChar(c); });
   if (isWhite(peek()) && equalsIgnoringCase(lexeme_, "userfunc")) return scanUserFunction(start);
   const TokenText& entry = texts_.lookup(lexeme_, kTokenIdent);
   record(entry.kind, start);
@@ -156,7 +177,7 @@ int Lexer::scanName(const SourcePosition& start, const TokenText*& value) {
 }
 
 int Lexer::scanNumber(const SourcePosition& start, const TokenText*& value) {
-  while (isDigit(peek())) consume();
+  consumeWhile<true>([](int c) { return isDigit(c); });
   const TokenText& entry = texts_.lookup(lexeme_, kTokenNumber);
   record(entry.kind, start);
   value = &entry;
@@ -169,12 +190,8 @@ int Lexer::scanString(const SourcePosition& start, const TokenText*& value) {
   const int quote = peek();
   escapesCountOne_ = true;
   consume();
-  for (;;) {
-    const int c = peek();
-    if (c == quote) break;
-    if (c == InputSource::kEnd || (c < 32 && c != '\n')) return lexicalError();
-    consume();
-  }
+  consumeWhile<false>([quote](int c) { return c != quote && (c >= 32 || c == '\n'); });
+  if (peek() != quote) return lexicalError();  // the end of input or a control character
   consume();
   escapesCountOne_ = false;
   unitIsString_ = true;
@@ -186,10 +203,8 @@ int Lexer::scanString(const SourcePosition& start, const TokenText*& value) {
 
 // "//" up to and including the line break; a file that ends first is an error.
 int Lexer::scanLineComment() {
-  for (int c = peek(); c != '\n'; c = peek()) {
-    if (c == InputSource::kEnd) return lexicalError();
-    consume();
-  }
+  consumeWhile<false>([](int c) { return c != '\n'; });
+  if (peek() == InputSource::kEnd) return lexicalError();
   consume();
   return kNoToken;
 }
@@ -198,10 +213,10 @@ int Lexer::scanLineComment() {
 int Lexer::scanBlockComment() {
   consume();  // the "*"
   for (;;) {
-    const int c = peek();
-    if (c == InputSource::kEnd) return lexicalError();
+    consumeWhile<false>([](int c) { return c != '*'; });
+    if (peek() == InputSource::kEnd) return lexicalError();
     consume();
-    if (c == '*' && peek() == '/') {
+    if (peek() == '/') {
       consume();
       return kNoToken;
     }
@@ -219,10 +234,8 @@ int Lexer::scanBang() {
   if (peek() != '"') return lexicalError();
   escapesCountOne_ = true;
   consume();
-  for (int c = peek(); c != '"'; c = peek()) {
-    if (!isPrintable(c)) return lexicalError();
-    consume();
-  }
+  consumeWhile<false>([](int c) { return c != '"' && isPrintable(c); });
+  if (peek() != '"') return lexicalError();
   consume();
   escapesCountOne_ = false;
   out_ << std::string_view(lexeme_).substr(3, lexeme_.size() - 4) << '\n';
@@ -353,18 +366,26 @@ int Lexer::scanUserFunction(const SourcePosition& start) {
   constexpr std::size_t kEndUse = 7;  // "END USE": from here on only the terminator may follow
   std::size_t matched = 0;
   bool afterE = false;  // the previous body character was an E, which no E right after it may start over
+  // The body is matched a window at a time and taken in one piece.
   while (matched < kTerminator.size()) {
-    const int c = upper(peek());
-    if (c == InputSource::kEnd) return lexicalError();
-    if (matched > 0 && c == kTerminator[matched]) {
-      ++matched;
-    } else if (matched >= kEndUse) {
-      return lexicalError();
-    } else {
-      matched = (c == 'E' && !afterE) ? 1 : 0;
+    const std::string_view window = current_->window();
+    if (window.empty()) return lexicalError();
+    std::size_t used = 0;
+    bool mismatch = false;
+    for (; used < window.size() && matched < kTerminator.size(); ++used) {
+      const int c = upper(window[used]);
+      if (matched > 0 && c == kTerminator[matched]) {
+        ++matched;
+      } else if (matched >= kEndUse) {
+        mismatch = true;
+        break;
+      } else {
+        matched = (c == 'E' && !afterE) ? 1 : 0;
+      }
+      afterE = c == 'E';
     }
-    afterE = c == 'E';
-    consume();
+    take(window.substr(0, used));
+    if (mismatch) return lexicalError();
   }
 
   record(kTokenUserFuncBody, start);
@@ -420,18 +441,23 @@ void Lexer::consume() {
   const int c = peek();
   current_->advance();
   lexeme_ += static_cast<char>(c);
+  stepOver(c, diagnostics_.position());
+}
+
+void Lexer::take(std::string_view run) {
+  current_->advance(run.size());
+  lexeme_.append(run);
   SourcePosition& position = diagnostics_.position();
-  if (c == '\n') {
-    ++position.line;
-    position.column = 1;
-  } else if (c == '\t') {
-    position.column += 8 - (position.column - 1) % 8;  // to the next column 8k + 1
-  } else if (inEscapePair_) {
-    inEscapePair_ = false;
-  } else {
-    ++position.column;
-    inEscapePair_ = escapesCountOne_ && isEscapeLead(c);
-  }
+  for (const char c : run) stepOver(c, position);
+}
+
+void Lexer::takePlain(std::string_view run) {
+  current_->advance(run.size());
+  lexeme_.append(run);
+  // Outside strings only the character after an escape lead of a string's
+  // last pair can still be pending; it takes no column.
+  diagnostics_.position().column += static_cast<int>(run.size()) - (inEscapePair_ && !run.empty() ? 1 : 0);
+  if (!run.empty()) inEscapePair_ = false;
 }
 
 void Lexer::skipBlanks() {

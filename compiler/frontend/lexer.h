@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "compiler/driver/source_position.h"
 #include "compiler/frontend/input_source.h"
 #include "compiler/frontend/source_copy.h"
+#include "compiler/frontend/source_encoding.h"
 #include "compiler/frontend/token_sink.h"
 #include "compiler/frontend/token_text_table.h"
 #include "compiler/frontend/user_func_file.h"
@@ -70,6 +72,28 @@ class Lexer {
 
   int peek() { return current_->peek(); }
   void consume();
+  // Consume the characters of `run`, the start of the current window, as
+  // many consume() calls would; takePlain() only for runs without line
+  // breaks and tabs, outside strings and messages (the column just moves on).
+  void take(std::string_view run);
+  void takePlain(std::string_view run);
+  // Consumes characters while `keep` holds for them, a window at a time.
+  template <bool kPlain, typename Keep>
+  void consumeWhile(Keep keep);
+  // Moves the position over one consumed character (inline: it runs per character).
+  void stepOver(int c, SourcePosition& position) {
+    if (c == '\n') {
+      ++position.line;
+      position.column = 1;
+    } else if (c == '\t') {
+      position.column += 8 - (position.column - 1) % 8;  // to the next column 8k + 1
+    } else if (inEscapePair_) {
+      inEscapePair_ = false;
+    } else {
+      ++position.column;
+      inEscapePair_ = escapesCountOne_ && isEscapeLead(c);
+    }
+  }
   void skipBlanks();
   void record(int kind, const SourcePosition& start) { positions_.push_back({kind, start}); }
 

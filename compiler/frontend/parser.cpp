@@ -20,7 +20,7 @@ void Parser::pushToken(int code, const TokenText* value) {
     // This token replaced the offending one and goes too; parsing resumes
     // at the last checkpoint with the token after it.
     dropNext_ = false;
-    engine::restore(state_, context_.lastCheckpoint());
+    context_.restoreCheckpoint();
     return;
   }
   const ParserValue token{Item{code, Value{value, nullptr, 0}}, nullptr, EntryRole::Token};
@@ -47,7 +47,7 @@ void Parser::recover() {
   if (context_.errorInInitialState()) {
     // Nothing of a declaration was read: the next token is tried from here,
     // which is where the last checkpoint stands.
-    engine::restore(state_, context_.lastCheckpoint());
+    context_.restoreCheckpoint();
   } else {
     dropNext_ = true;
   }

@@ -29,6 +29,8 @@ class Parser final : public TokenSink {
   bool gaveUp() const { return gaveUp_; }
   // Cells of rule items made so far (they live until the compilation ends).
   std::size_t itemCells() const { return context_.arena().cellCount(); }
+  // The most cells in use at once: cells no run reaches any more are reused.
+  std::size_t peakItemCells() const { return context_.arena().peakCells(); }
 
  private:
   void recover();

@@ -40,6 +40,8 @@ PushResult push(varnyypstate* state, int token, const ParserValue& value, Gramma
 std::size_t depth(const varnyypstate* state);
 // The automaton state on top of the stack.
 int topState(const varnyypstate* state);
+// The bottom of the value stack: an entry's place is its distance from here.
+const ParserValue* values(const varnyypstate* state);
 // Puts the parser back where the snapshot was taken; the next push continues there.
 void restore(varnyypstate* state, const ParserSnapshot& snapshot);
 

@@ -1,6 +1,7 @@
 // Reading the items of a rule off the parser's stack entries.
 #include "compiler/frontend/rule_items.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace varn {
@@ -21,52 +22,59 @@ bool hasRun(const ParserValue& entry) { return entry.role == EntryRole::Items ||
 }  // namespace
 
 const ItemCell* ItemArena::append(const ItemCell* previous, const Item& item) {
-  if (used_ == kChunk) {
-    chunks_.push_back(std::make_unique_for_overwrite<ItemCell[]>(kChunk));
-    used_ = 0;
-  }
-  ItemCell& cell = chunks_.back()[used_++];
-  cell = ItemCell{item, previous, (previous ? previous->count : 0) + 1};
+  if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique_for_overwrite<ItemCell[]>(kChunk));
+  ItemCell& cell = chunks_[size_ / kChunk][size_ % kChunk];
+  cell = ItemCell{item, previous, (previous ? previous->count : 0) + 1, static_cast<std::uint32_t>(size_)};
+  ++size_;
   ++appended_;
+  peak_ = std::max(peak_, size_);
   return &cell;
 }
 
 void ItemArena::release() {
   chunks_.clear();
   chunks_.shrink_to_fit();
-  used_ = kChunk;
+  size_ = 0;
 }
-
 RuleItems::RuleItems(const ParserValue* first, const ParserValue* last)
-    : first_(first), entries_(first ? static_cast<std::size_t>(last - first + 1) : 0) {}
-
-int RuleItems::count() const {
+    : first_(first), entries_(first ? static_cast<std::size_t>(last - first + 1) : 0) {
+  // One pass for what every rule asks: its item count and where its result is.
   std::size_t total = 0;
-  for (std::size_t i = 0; i < entries_; ++i) total += itemsOf(first_[i]);
-  return static_cast<int>(total);
+  for (std::size_t i = 0; i < entries_; ++i) {
+    const ParserValue& entry = first_[i];
+    if (entry.role != EntryRole::Token && entry.role != EntryRole::Symbol) direct_ = false;
+    if (entry.role == EntryRole::Prefix || entry.role == EntryRole::Action) resultSlot_ = &entry.item.value;
+    total += itemsOf(entry);
+  }
+  count_ = static_cast<int>(total);
 }
 
 void RuleItems::expand() const {
-  if (isExpanded_) return;
-  isExpanded_ = true;
-  expanded_.reserve(static_cast<std::size_t>(count()));  // one allocation, not one per doubling
+  Item* items = inline_;
+  if (static_cast<std::size_t>(count_) > kInlineItems) {
+    heap_.resize(static_cast<std::size_t>(count_));
+    items = heap_.data();
+  }
+  std::size_t at = 0;
   for (std::size_t i = 0; i < entries_; ++i) {
     const ParserValue& entry = first_[i];
     if (entry.role == EntryRole::Token || entry.role == EntryRole::Symbol) {
-      expanded_.push_back(entry.item);
+      items[at++] = entry.item;
     } else if (hasRun(entry) && entry.run) {
-      const std::size_t start = expanded_.size();
-      expanded_.resize(start + entry.run->count);
-      std::size_t at = expanded_.size();
-      for (const ItemCell* cell = entry.run; cell; cell = cell->previous) expanded_[--at] = cell->item;
+      // A run's cells link backwards from its last item.
+      at += entry.run->count;
+      std::size_t back = at;
+      for (const ItemCell* cell = entry.run; cell; cell = cell->previous) items[--back] = cell->item;
     }
   }
+  items_ = items;
 }
 
 const Item& RuleItems::item(int i) const {
-  expand();
-  if (i < 1 || static_cast<std::size_t>(i) > expanded_.size()) throw std::out_of_range("rule item number");
-  return expanded_[static_cast<std::size_t>(i) - 1];
+  if (i < 1 || i > count_) throw std::out_of_range("rule item number");
+  if (direct_) return first_[i - 1].item;
+  if (!items_) expand();
+  return items_[i - 1];
 }
 
 const Item& RuleItems::last() const {
@@ -81,12 +89,9 @@ const Item& RuleItems::last() const {
 Value& RuleItems::result() {
   if (hasResult_) return result_;
   hasResult_ = true;
-  for (std::size_t i = entries_; i-- > 0;) {
-    const ParserValue& entry = first_[i];
-    if (entry.role == EntryRole::Prefix || entry.role == EntryRole::Action) {
-      result_ = entry.item.value;
-      return result_;
-    }
+  if (resultSlot_) {
+    result_ = *resultSlot_;
+    return result_;
   }
   for (std::size_t i = 0; i < entries_; ++i) {
     const ParserValue& entry = first_[i];

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 
 #include "compiler/driver/message_tables.h"
 #include "compiler/frontend/token_codes.h"
@@ -20,11 +21,24 @@ TokenTextTable::TokenTextTable(Diagnostics& diagnostics) : buckets_(kBuckets, nu
   }
 }
 
-// FNV-1a: any spread over the buckets will do; nothing outside sees it.
+// Eight bytes at a time, multiplied and folded (a byte-wise hash cost more
+// than the rest of the lookup); any spread over the buckets will do, nothing
+// outside sees it.
 std::size_t TokenTextTable::bucketOf(std::string_view text) const {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash % buckets_.size();
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = text.size();
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  std::uint64_t tail = 0;
+  for (; at < text.size(); ++at) tail = (tail << 8) | static_cast<unsigned char>(text[at]);
+  hash = (hash ^ tail) * kMultiplier;
+  hash ^= hash >> 32;
+  return static_cast<std::size_t>(hash % buckets_.size());
 }
 
 void TokenTextTable::grow() {

@@ -56,7 +56,7 @@ bool writeHeaderLines(TreeContext& tree, OutputFile* header) {
     if (cell->node->kind != NodeKind::ExtStringFlag) continue;
     if (header) writeExternLine(*header, *static_cast<CExtStringFlag*>(cell->node), "extern char %s[256];\n");
   }
-  auto arrayLine = [&](std::string line) {
+  auto arrayLine = [&](const std::string& line) {
     if (!arrays && header) header->text("\n//External Arrays:\n");
     arrays = true;
     if (header) header->text(line);

@@ -7,7 +7,7 @@
 namespace varn {
 namespace {
 
-constexpr std::size_t kFlushSize = 64 * 1024;
+constexpr std::size_t kFlushSize = std::size_t{64} * 1024;
 
 }  // namespace
 
@@ -25,25 +25,49 @@ void TraceWriter::writeIndent(std::uint16_t indent) {
 void TraceWriter::write(std::string_view text) { text_ += text; }
 
 void TraceWriter::printChild(CTreeItem* child, std::uint16_t indent) {
-  if (shallow_ > 0) return;
-  if (!child) {
-    writeLine("Empty Node", indent);
-    return;
+  if (walking_) {
+    requested_.push_back({child, indent, Step::Child});
+  } else {
+    walk({child, indent, Step::Child});
   }
-  printItem(child, indent);
 }
 
 void TraceWriter::printItem(CTreeItem* item, std::uint16_t indent) {
-  if (!item || shallow_ > 0) return;
-  if (!path_.insert(item).second) {
-    // Met again below itself: its own lines, none of its children.
-    ++shallow_;
-    item->print(*this, indent);
-    --shallow_;
-    return;
+  if (!item) return;
+  if (walking_) {
+    requested_.push_back({item, indent, Step::Item});
+  } else {
+    walk({item, indent, Step::Item});
   }
-  item->print(*this, indent);
-  path_.erase(item);
+}
+
+void TraceWriter::walk(Pending first) {
+  walking_ = true;
+  std::vector<Pending> stack{first};
+  while (!stack.empty()) {
+    const Pending next = stack.back();
+    stack.pop_back();
+    if (next.step == Step::Leave) {
+      path_.erase(next.item);
+      continue;
+    }
+    if (!next.item) {
+      writeLine("Empty Node", next.indent);
+      continue;
+    }
+    const bool metAgain = !path_.insert(next.item).second;
+    next.item->print(*this, next.indent);
+    if (metAgain) {
+      // Met again below itself: its own lines, none of its children.
+      requested_.clear();
+      continue;
+    }
+    stack.push_back({next.item, 0, Step::Leave});
+    // Reversed, so that the first child is printed next.
+    stack.insert(stack.end(), requested_.rbegin(), requested_.rend());
+    requested_.clear();
+  }
+  walking_ = false;
 }
 
 void TraceWriter::flush() {

@@ -150,7 +150,7 @@ void Panel::getOpenPluginInfo(far::OpenPluginInfo* info) {
   info->panelTitle = title_.c_str();
 }
 
-bool Panel::askDestination(const far::PanelItem* items, int count, std::string& destination) {
+bool Panel::askDestination(const far::PanelItem* items, int count, std::string& destination) const {
   far::DialogItem dialog[6] = {
       dialogItem(far::kDoubleBox, 3, 1, 72, 6, 0, "Extract from KV Package"),
       dialogItem(far::kText, 5, 2, 0, 0, 0, copyPrompt(items, count)),

@@ -37,7 +37,7 @@ class Panel {
   // The reader, opened on first use; null when the package is invalid.
   PackageReader* reader();
   std::vector<far::PanelItem> listCurrentDirectory();
-  bool askDestination(const far::PanelItem* items, int count, std::string& destination);
+  bool askDestination(const far::PanelItem* items, int count, std::string& destination) const;
   // What one GetFiles call carries through its items: the silent setting and
   // the directories it created, which a Retry may enter again.
   struct CopyOperation {

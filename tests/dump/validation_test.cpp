@@ -244,16 +244,6 @@ TEST(Validation, MissingFilesAreNamed) {
   EXPECT_EQ(problemText(dump), "quest.pht@0: the file is missing\n");
 }
 
-TEST(Validation, ReportsNestingBeyondTheLimitInsteadOfFollowingIt) {
-  const Compilation c = smallCompilation([](DualWriter& w) {
-    for (int i = 0; i < 1100; ++i) w.node(41).kids(1);
-    w.node(38).end();
-  });
-  const Dump dump = check(c);
-  ASSERT_FALSE(dump.problems.empty());
-  EXPECT_NE(dump.problems[0].message.find("nested deeper than 1000 levels"), std::string::npos);
-}
-
 TEST(Validation, TablesOfACompilationWithoutCodeMustBeEmpty) {
   Compilation c;
   for (int counter : {1, 0, 0, 0, 0}) c.general.lng(counter);

@@ -86,6 +86,8 @@ ParseResult parse(const std::string& source, GrammarActions& actions) {
   result.gaveUp = parser.gaveUp();
   result.output = out.str();
   result.errors = diagnostics.count(Severity::Error);
+  result.itemCells = parser.itemCells();
+  result.peakItemCells = parser.peakItemCells();
   return result;
 }
 

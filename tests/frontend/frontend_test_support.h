@@ -92,6 +92,8 @@ struct ParseResult {
   bool phasesRan = false;
   std::string output;
   int errors = 0;
+  std::size_t itemCells = 0;  // rule item cells made, and the most in use at once
+  std::size_t peakItemCells = 0;
 };
 ParseResult parse(const std::string& source, GrammarActions& actions);
 ParseResult parse(const std::string& source);

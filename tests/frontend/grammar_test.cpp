@@ -34,7 +34,9 @@ const char* const kDeclarations[] = {
     "DEF OBJECT REF r",
     "DEF OBJECT o",
     "DEF OBJECT o BEGIN END",
+    // One script on two lines; the missing comma is intended.
     "DEF OBJECT o BEGIN ATTR a ATTRIBUTE b = 1 STRING ATTR c STRING ATTR d = \"x\" REF ATTR e = REF o "
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     "PHRASE m WAIT END PHRASE CHOICE n(x) EXIT END CHOICE INITIAL x = 1 END INITIAL END",
     "DEF OBJECT o BEGIN INITIAL END INITIAL END",
     "SECTION CHECK () END SECTION",

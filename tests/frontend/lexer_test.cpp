@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
+#include "compiler/frontend/input_source.h"
 #include "compiler/frontend/token_codes.h"
 #include "frontend_test_support.h"
 
@@ -146,6 +148,44 @@ TEST_F(LexerTest, LineEndsInTextModeAcrossBlocks) {
   EXPECT_EQ(result.positions[0].position.column, 1);
   EXPECT_EQ(result.endPosition.line, 2);
   EXPECT_EQ(result.endPosition.column, 4);
+}
+
+// The scanner takes runs of characters out of the current 4096-byte block:
+// each construct must read the same wherever the block edge falls in it.
+TEST_F(LexerTest, ConstructsReadTheSameAcrossTheBlockEdge) {
+  const std::string constructs[] = {
+      "abcdefghij_0123 z",
+      "1234567890 z",
+      "\"a b c\xe9\xe9 d\" z",
+      "// c \xe9\t c\nz",
+      "/* a \n \t* b **/z",
+      "!!\"m \xe9 m\" z",
+      "userfunc f\n body E EEND USE\nEND USERFUNC z",
+      " \t \n\t  \n z",
+      "/* never \xe9 closed\n ",  // lexical errors at the end of input, reported on line 2
+      "\"open \xe9\n ",
+  };
+  for (const std::string& construct : constructs) {
+    const LexResult alone = lex(construct);
+    for (std::size_t pad = InputSource::kBlockSize - construct.size(); pad < InputSource::kBlockSize; ++pad) {
+      const LexResult shifted = lex(std::string(pad, ' ') + construct);
+      const std::string where = construct + " after " + std::to_string(pad) + " blanks";
+      EXPECT_EQ(shifted.tokens, alone.tokens) << where;
+      EXPECT_EQ(shifted.output, alone.output) << where;
+      // The blanks move what stands on the first line to the right.
+      const auto moved = [pad](const SourcePosition& position) {
+        return std::pair(position.line, position.column + (position.line == 1 ? static_cast<int>(pad) : 0));
+      };
+      ASSERT_EQ(shifted.positions.size(), alone.positions.size()) << where;
+      for (std::size_t i = 0; i < alone.positions.size(); ++i) {
+        EXPECT_EQ(shifted.positions[i].key, alone.positions[i].key) << where;
+        EXPECT_EQ(moved(alone.positions[i].position),
+                  std::pair(shifted.positions[i].position.line, shifted.positions[i].position.column))
+            << where;
+      }
+      EXPECT_EQ(moved(alone.endPosition), std::pair(shifted.endPosition.line, shifted.endPosition.column)) << where;
+    }
+  }
 }
 
 TEST_F(LexerTest, CompileTimeMessagesArePrintedAsScanned) {

@@ -54,6 +54,56 @@ TEST_F(RecoveryTest, CheckpointInsideNestedDeclarations) {
   EXPECT_EQ(hooks.of(Hook::objectMember).size(), 2u);
 }
 
+// Cells of finished rules are reused; the runs still open, and those the
+// checkpoints go back to, must read the same however often that happens.
+// Declarations with and without errors, repeated, see the same items as
+// each alone, and the program sees every declaration.
+TEST_F(RecoveryTest, ReusedItemCellsLeaveOpenRunsIntact) {
+  const std::string clean =
+      "ROOM r DEF FLAG f CONV c CHECK () END CONV INITIAL f = 1 ENTER r END INITIAL END ROOM\n"
+      "SECTION s CHECK (x == 1) DEF FLAG f SECTION CHECK (TRUE) END SECTION END SECTION\n";
+  const std::string faulty =  // two errors, each resumed inside its declaration
+      "CONV c CHECK () WAIT 5 EXIT ENABLE d END CONV\n"
+      "DEF OBJECT o BEGIN PHRASE p WAIT ) ) REPEAT END PHRASE ATTR a END\n";
+  HookRecorder cleanHooks;
+  HookRecorder faultyHooks;
+  ASSERT_EQ(parse(clean, cleanHooks).errors, 0);
+  ASSERT_EQ(parse(faulty, faultyHooks).errors, 2);
+  for (HookRecorder* alone : {&cleanHooks, &faultyHooks}) {
+    ASSERT_EQ(alone->calls.front().hook, Hook::programStart);
+    ASSERT_EQ(alone->calls.back().hook, Hook::program);
+    alone->calls.erase(alone->calls.begin());  // the program's own hooks come once
+    alone->calls.pop_back();
+  }
+
+  constexpr int kUnits = 100;
+  std::string source;
+  std::vector<HookRecorder::Call> expected = {{Hook::programStart, {}, 0}};
+  for (int i = 0; i < kUnits; ++i) {
+    const bool withErrors = i % 10 == 0;  // 20 errors in all, below the limit
+    source += withErrors ? faulty : clean;
+    const auto& calls = withErrors ? faultyHooks.calls : cleanHooks.calls;
+    expected.insert(expected.end(), calls.begin(), calls.end());
+  }
+  HookRecorder hooks;
+  const ParseResult result = parse(source, hooks);
+  EXPECT_TRUE(result.accepted);
+  EXPECT_EQ(result.errors, 20);
+  ASSERT_EQ(hooks.calls.size(), expected.size() + 1);
+  std::size_t declarations = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(hooks.calls[i].hook, expected[i].hook) << i;
+    // The program's run holds every top declaration read so far.
+    const std::vector<int> kinds = expected[i].hook == Hook::programDeclaration
+                                       ? std::vector<int>(++declarations, kSymbolTopDeclaration)
+                                       : expected[i].kinds;
+    ASSERT_EQ(hooks.calls[i].kinds, kinds) << i << " " << hookName(expected[i].hook);
+  }
+  EXPECT_EQ(hooks.calls.back().hook, Hook::program);
+  EXPECT_EQ(hooks.calls.back().kinds, std::vector<int>(std::size_t{2} * kUnits, kSymbolTopDeclaration));
+  EXPECT_LT(result.peakItemCells * 4, result.itemCells);
+}
+
 // Between top-level declarations nothing is lost: the token after the bad
 // one is read from the start state, so the next declaration parses.
 TEST_F(RecoveryTest, StartStateGoesOnWithTheNextToken) {

@@ -101,6 +101,7 @@ TEST_F(TokenTextTableTest, ClassKindsOfNumbersAndStrings) {
 TEST_F(TokenTextTableTest, ManyEntriesStayReachable) {
   EXPECT_EQ(table.bucketCount(), 8191u);
   std::vector<const TokenText*> entries;
+  entries.reserve(20000);
   for (int i = 0; i < 20000; ++i) entries.push_back(&table.lookup("name" + std::to_string(i), kTokenIdent));
   for (int i = 0; i < 20000; ++i) EXPECT_EQ(table.find("name" + std::to_string(i)), entries[i]);
   EXPECT_GT(table.bucketCount(), 8191u);  // grown, the entries kept

@@ -93,7 +93,8 @@ struct HostFunctions {
     HostCall c(HostCall::kSaveScreen);
     c.left = left, c.top = top, c.right = right, c.bottom = bottom;
     gCurrentHost->calls.push_back(c);
-    return reinterpret_cast<far::Handle>(std::intptr_t{0x5C4EE2});
+    // A made-up handle the tests recognise; it is never dereferenced.
+    return reinterpret_cast<far::Handle>(std::intptr_t{0x5C4EE2});  // NOLINT(performance-no-int-to-ptr)
   }
 
   static void KVP_WINAPI restoreScreen(far::Handle screen) {

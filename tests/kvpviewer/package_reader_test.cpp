@@ -123,6 +123,7 @@ TEST_F(ReaderTest, MalformedIndexesMakeThePackageInvalid) {
 
 TEST_F(ReaderTest, IndexOfManyEntriesIsReadWhole) {
   std::vector<TestEntry> entries;
+  entries.reserve(100000);
   for (int i = 0; i < 100000; ++i) entries.push_back(storedEntry("D" + std::to_string(i) + "\\F", {}));
   PackageReader reader(pack(entries), kPackageIndexKey);
   ASSERT_TRUE(reader.isValid());

@@ -31,6 +31,7 @@ TEST_F(ReaderTest, StoredEntryAtAnUnalignedOffsetComesBackWhole) {
 
 TEST_F(ReaderTest, TextFlagClearsBit7AndOtherFlagsWriteNothing) {
   std::vector<std::uint8_t> data;
+  data.reserve(5000);
   for (int i = 0; i < 5000; ++i) data.push_back(static_cast<std::uint8_t>(i * 7));
   std::vector<std::uint8_t> cleared = data;
   for (auto& b : cleared) b &= 0x7F;

@@ -88,7 +88,7 @@ struct OutputFixture : ::testing::Test {
   // Nodes built after this carry the given line (file 0, column 1).
   void atLine(int line) { c.diagnostics.position() = {0, line, 1}; }
 
-  std::vector<std::uint8_t> bytes(const std::string& name) { return readBytes(dir / name); }
+  std::vector<std::uint8_t> bytes(const std::string& name) const { return readBytes(dir / name); }
   // A general file without its header of five longs.
   std::vector<std::uint8_t> body(const std::string& name) {
     std::vector<std::uint8_t> all = bytes(name);

@@ -2,7 +2,9 @@
 // and the end of the walk at a node met again on its own path.
 #include <gtest/gtest.h>
 
+#include "compiler/output/output_file.h"
 #include "compiler/output/trace_writer.h"
+#include "tests/common/small_stack.h"
 #include "tests/tree/tree_test_support.h"
 
 namespace varn::testing {
@@ -82,6 +84,39 @@ TEST(Trace, ANodeMetAgainOnItsPathPrintsWithoutChildren) {
   auto* shared = t.make<CInteg>(5);
   auto* twice = t.make<CAdd>(shared, shared);
   EXPECT_EQ(traceOf(twice, 0), "Add\n        Integer\n        Value: 5\n        Integer\n        Value: 5\n");
+}
+
+TEST(Trace, TreesNestedThousandsOfLevelsDeepPrintWithoutRecursion) {
+  // Each level is an If and its then-sequence; printed on a small stack,
+  // which a walk that recursed per level would overflow. The output is tens
+  // of megabytes, written to /dev/null and measured.
+  constexpr std::size_t kLevels = 1200;
+  TreeCompilation c;
+  TreeContext& t = c.ctx;
+  CSequence* inner = t.make<CSequence>(t.makePlainNode(NodeKind::Exit));
+  for (std::size_t i = 0; i < kLevels; ++i) {
+    auto* level = t.make<CIf>(t.makePlainNode(NodeKind::True), inner, t.make<CSequence>());
+    inner = t.make<CSequence>(level);
+  }
+  OutputFile file;
+  ASSERT_TRUE(file.create("/dev/null"));
+  runOnSmallStack([&] {
+    TraceWriter trace(&file);
+    trace.printRoot(inner, 0);
+  });
+  std::size_t expected = 0;
+  const auto line = [&expected](std::size_t indent, std::string_view text) {
+    expected += static_cast<std::uint16_t>(indent) + text.size() + 1;
+  };
+  for (std::size_t level = 0; level < kLevels; ++level) {
+    line(16 * level, "Sequence");
+    line(16 * level + 8, "If");
+    line(16 * level + 16, "TRUE");
+  }
+  line(16 * kLevels, "Sequence");
+  line(16 * kLevels + 8, "Exit");
+  EXPECT_EQ(file.length(), expected);
+  EXPECT_TRUE(file.close());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ std::vector<std::uint8_t> writePackage(const std::string& base, const std::vecto
     data.insert(data.end(), e.packed.begin(), e.packed.end());
   }
   writeFile(base + ".kvp", data);
-  const std::vector<std::uint8_t> plain = plainIndex(entries, offsets);
+  std::vector<std::uint8_t> plain = plainIndex(entries, offsets);
   std::vector<std::uint8_t> scrambled = plain;
   scramble(scrambled, key);
   writeFile(base + ".kvi", scrambled);
