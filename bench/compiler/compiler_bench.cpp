@@ -31,9 +31,12 @@ constexpr double kMaxGrowth = 17.0;
 constexpr double kMaxMemoryRatio = 10.0;
 constexpr int kSizes[] = {3'125, 12'500, 50'000, 200'000};
 
-// The front end's generator with two changes: its 11-element arrays become
+// The front end's generator with three changes: its 11-element arrays become
 // plain flags (200,000 lines of arrays would need more flag numbers than the
-// 16 bits they are written in), and the loop variables it uses are declared.
+// 16 bits they are written in), the unit's global flag and string flag take no
+// initial value (the initial block of 200,000 lines would hold more than the
+// 32767 statements a sequence can count), and the loop variables it uses are
+// declared.
 std::string scriptOf(int lines) {
   std::istringstream in(varn::bench::generateScript(lines));
   std::string script = "DEF FLAG j\nDEF FLAG x\n";
@@ -41,10 +44,21 @@ std::string scriptOf(int lines) {
   while (std::getline(in, line)) {
     if (const auto at = line.find(" ARRAY [0 .. 10]"); at != std::string::npos) line.erase(at);
     if (const auto at = line.find("[1]"); at != std::string::npos) line.erase(at, 3);
+    if (line.starts_with("DEF FLAG f") || line.starts_with("DEF STRING FLAG s")) {
+      if (const auto at = line.find(" = "); at != std::string::npos) line.erase(at);
+    }
     script += line;
     script += '\n';
   }
   return script;
+}
+
+// Whether varnc's summary line (in varnc.out) reports no errors.
+bool compiledCleanly() {
+  std::ifstream out("varnc.out");
+  std::stringstream text;
+  text << out.rdbuf();
+  return text.str().find(" 0 errors.") != std::string::npos;
 }
 
 struct RunResult {
@@ -131,12 +145,14 @@ int main(int argc, char** argv) {
     m.lines = std::count(script.begin(), script.end(), '\n');
     for (int i = 0; i < repeats; ++i) {
       const RunResult run = runCompiler(program);
-      if (run.status != 0) {
+      // A script the compiler reports errors in is not compiled through to the
+      // end (the output stage stops at the first error), so it measures nothing.
+      if (run.status != 0 || !compiledCleanly()) {
         std::ifstream out("varnc.out");
         std::stringstream text;
         text << out.rdbuf();
-        std::printf("varnc exited with status %d on the %lld-line script:\n%s\n", run.status, m.lines,
-                    text.str().substr(0, 2000).c_str());
+        std::printf("varnc exited with status %d or reported errors on the %lld-line script:\n%s\n", run.status,
+                    m.lines, text.str().substr(0, 2000).c_str());
         return 1;
       }
       if (i == 0 || run.cpuSeconds < m.best.cpuSeconds) m.best = run;

@@ -62,6 +62,7 @@ int main() {
     total += size;
   }
   std::vector<std::string> names;
+  names.reserve(files.size());
   for (const SampleFile& f : files) names.push_back(f.name);
   std::printf("%zu files, %.2f MB\n", files.size(), static_cast<double>(total) / 1e6);
 

@@ -37,7 +37,7 @@ class DiagnosticsTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string writeFile(const std::string& name, const std::string& content) {
-    const auto path = (dir_ / name).string();
+    auto path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }

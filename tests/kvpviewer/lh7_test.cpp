@@ -59,6 +59,7 @@ class LhaStreams : public ReaderTest {
   static std::vector<SampleFile> samples() {
     std::vector<std::uint8_t> zeros(26000, 0);
     std::vector<std::uint8_t> ramp;
+    ramp.reserve(9000);
     for (int i = 0; i < 9000; ++i) ramp.push_back(static_cast<std::uint8_t>((i / 3) % 251));
     // Nearly all literals (7-bit random bytes): many symbols per byte.
     std::vector<std::uint8_t> random7(26600);

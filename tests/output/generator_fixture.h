@@ -90,11 +90,11 @@ struct OutputFixture : ::testing::Test {
 
   std::vector<std::uint8_t> bytes(const std::string& name) const { return readBytes(dir / name); }
   // A general file without its header of five longs.
-  std::vector<std::uint8_t> body(const std::string& name) {
+  std::vector<std::uint8_t> body(const std::string& name) const {
     std::vector<std::uint8_t> all = bytes(name);
     return {all.begin() + 20, all.end()};
   }
-  std::string text(const std::string& name) {
+  std::string text(const std::string& name) const {
     const std::vector<std::uint8_t> all = bytes(name);
     return {all.begin(), all.end()};
   }

@@ -135,7 +135,7 @@ class Agreement {
 
  private:
   // The first room list of that scope in list order, as roomNameByScope is defined.
-  std::string_view roomNameByWalk(std::int32_t scope) {
+  std::string_view roomNameByWalk(std::int32_t scope) const {
     if (scope <= 0) return {};
     for (DeclCell* cell = tree_.registry.Lists; cell; cell = cell->next) {
       const auto& list = static_cast<const CListDcl&>(*cell->node);
