@@ -11,7 +11,7 @@
 
 namespace varn::testing {
 
-inline constexpr std::size_t kSmallStack = 128 * 1024;
+inline constexpr std::size_t kSmallStack = std::size_t{128} * 1024;
 
 // Runs `body` on a thread with `stackBytes` of stack and waits for it.
 inline void runOnSmallStack(const std::function<void()>& body, std::size_t stackBytes = kSmallStack) {

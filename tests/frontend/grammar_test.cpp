@@ -35,8 +35,8 @@ const char* const kDeclarations[] = {
     "DEF OBJECT o",
     "DEF OBJECT o BEGIN END",
     // One script on two lines; the missing comma is intended.
-    "DEF OBJECT o BEGIN ATTR a ATTRIBUTE b = 1 STRING ATTR c STRING ATTR d = \"x\" REF ATTR e = REF o "
     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
+    "DEF OBJECT o BEGIN ATTR a ATTRIBUTE b = 1 STRING ATTR c STRING ATTR d = \"x\" REF ATTR e = REF o "
     "PHRASE m WAIT END PHRASE CHOICE n(x) EXIT END CHOICE INITIAL x = 1 END INITIAL END",
     "DEF OBJECT o BEGIN INITIAL END INITIAL END",
     "SECTION CHECK () END SECTION",
