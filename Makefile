@@ -65,10 +65,12 @@ check-format: setup
 # clang-tidy over every source file of the project in parallel, with the flags
 # of the plain build; headers of the project are checked where they are used.
 tidy: build
-	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet \
+	@echo "clang-tidy over $(words $(TIDY_SOURCES)) files ($(JOBS) at a time)"
+	@run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet \
 	  -header-filter='^$(CURDIR)/(addon|bench|common|compiler|fuzz|kvpviewer|tests)/' \
 	  $(addprefix $(CURDIR)/,$(TIDY_SOURCES)) > $(BUILD)/clang-tidy.log 2>&1 \
 	  || { grep -E 'warning:|error:' -A3 $(BUILD)/clang-tidy.log; echo "clang-tidy found problems (all in $(BUILD)/clang-tidy.log)"; exit 1; }
+	@echo "clang-tidy: no findings"
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) out
