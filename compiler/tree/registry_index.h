@@ -7,13 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory_resource>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "compiler/tree/chunked_vector.h"
+#include "compiler/tree/flat_index.h"
 #include "compiler/tree/registry.h"
 
 namespace varn {
@@ -47,11 +46,11 @@ class RegistryIndex {
 
    private:
     friend class RegistryIndex;
-    Name(std::string_view text, std::size_t hash) : text_(text), hash_(hash) {}
+    Name(std::string_view text, std::uint64_t hash) : text_(text), hash_(hash) {}
     std::string_view text_;
-    std::size_t hash_;
-    std::uint32_t frequentMask_ = 0;
-    std::uint64_t version_ = 0;  // of names_ when the mask was read; 0: never
+    std::uint64_t hash_;
+    std::uint32_t id_ = FlatIndex::kNone;
+    std::size_t namesSeen_ = SIZE_MAX;  // names_.size() when id_ was last sought
   };
   Name prepare(std::string_view name) const;
 
@@ -68,82 +67,73 @@ class RegistryIndex {
   void renaming(const CNode& node);
 
  private:
-  struct Key {
-    DeclCell** slot;
-    std::string_view name;
-    std::int32_t room;
-    bool anyRoom;
-    std::size_t nameHash;
-    bool operator==(const Key& other) const {
-      return slot == other.slot && room == other.room && anyRoom == other.anyRoom && name == other.name;
-    }
+  using ListId = std::uint32_t;
+  using NameId = std::uint32_t;
+  // Room lists are filed under this name number, by scope number.
+  static constexpr NameId kRoomListName = FlatIndex::kNone - 1;
+
+  // A name some list has held, with the frequent lists that have held it.
+  struct NameRecord {
+    std::string_view text;
+    std::uint32_t frequentMask = 0;
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const;
-  };
-  // A name with its hash already taken: names_ is searched with it, so that
-  // a name is hashed once per lookup.
-  struct HashedName {
-    std::string_view name;
-    std::size_t hash;
-  };
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    std::size_t operator()(const HashedName& name) const { return name.hash; }
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-    bool operator()(const HashedName& a, std::string_view b) const { return a.name == b; }
-    bool operator()(std::string_view a, const HashedName& b) const { return a == b.name; }
-  };
-  // The first cell of a key; position counts in list order (lower is
-  // earlier), so the earlier of two entries is the first of their union.
+  // What a list holds under one name: the record of room 0 describes the
+  // cells of every room (first, count) and those of room 0 (firstGlobal);
+  // a record of another room, the cells of that room. Positions count in
+  // list order (lower is earlier), so the earlier of two firsts is the
+  // first of their union. A list has fewer than 2^31 cells (24 bytes each).
   struct Entry {
-    CNode* node = nullptr;
-    std::int64_t position = 0;
+    ListId list = 0;
+    NameId name = 0;
+    std::int32_t room = 0;
+    std::uint32_t generation = 0;  // of the list when written; older reads as absent
+    CNode* first = nullptr;
+    CNode* firstGlobal = nullptr;
+    std::int32_t position = 0;
+    std::int32_t globalPosition = 0;
     std::int32_t count = 0;
-    std::uint32_t generation = 0;
   };
   struct ListState {
+    DeclCell** slot = nullptr;
     DeclCell* head = nullptr;  // the head the entries describe
     std::uint32_t generation = 1;
     std::uint32_t epoch = 0;
-    std::int64_t nextPosition = -1;
+    std::int32_t nextPosition = -1;
     std::int32_t length = 0;
-    std::unordered_map<std::int32_t, Entry> roomLists;  // by scope number
     int bit = -1;  // a frequent list's bit in the masks of names_
   };
 
-  // The frequent lists that have held name, read again if names_ changed.
-  std::uint32_t frequentMaskOf(Name& name) const;
+  static std::uint64_t entryHash(ListId list, NameId name, std::int32_t room);
+  NameId nameIdOf(std::string_view name, std::uint64_t hash) const;
+  NameId internName(std::string_view name);
+  // The name number of a prepared name, kNone while no list has held it.
+  NameId nameIdOf(Name& name) const;
 
-  ListState& stateOf(DeclCell** slot);
-  // The state of *slot, read again first if the list changed behind its back.
-  ListState& current(DeclCell** slot);
-  void rebuild(DeclCell** slot, ListState& state);
-  void add(DeclCell** slot, ListState& state, const DeclCell& cell, std::int64_t position);
-  const Entry* lookup(const ListState& state, const Key& key) const;
+  ListId listOf(DeclCell** slot);
+  // The list of *slot, read again first if it changed behind its back.
+  ListId current(DeclCell** slot);
+  void rebuild(ListId id);
+  void add(ListId id, const DeclCell& cell, std::int32_t position);
+  // The entry of list, name and room written in the list's generation.
+  Entry* entry(ListId list, NameId name, std::int32_t room);
+  // That entry, a fresh one if it is absent or of an older generation.
+  Entry& entryToWrite(ListId list, NameId name, std::int32_t room);
 
-  // The tables only grow while a compilation runs: their nodes come from
-  // large blocks, given back all at once.
-  std::pmr::monotonic_buffer_resource memory_;
-  std::pmr::unordered_map<DeclCell**, ListState> lists_{&memory_};
-  std::vector<std::pair<DeclCell**, ListState*>> frequent_;
+  std::vector<ListState> lists_;
+  FlatIndex listIndex_;  // by slot address
   // The frequent lists by their slot's address: a registry's lists lie side
-  // by side, so they land in distinct places and stateOf needs no search.
+  // by side, so they land in distinct places and listOf needs no search.
   static constexpr std::size_t kFrequentPlaces = 64;
   static std::size_t frequentPlace(DeclCell** slot) {
     return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(slot) / alignof(DeclCell*)) % kFrequentPlaces;
   }
-  std::array<std::pair<DeclCell**, ListState*>, kFrequentPlaces> frequentPlaces_{};
-  bool frequentPlacesShared_ = false;  // two frequent lists in one place: search frequent_ as well
-  // For every name ever listed, the frequent lists that have held it.
-  std::pmr::unordered_map<std::string_view, std::uint32_t, NameHash, NameEqual> names_{&memory_};
-  std::pmr::unordered_map<Key, Entry, KeyHash> entries_{&memory_};
+  std::array<std::pair<DeclCell**, ListId>, kFrequentPlaces> frequentPlaces_{};
+  int frequentLists_ = 0;
+  ChunkedVector<NameRecord> names_;
+  FlatIndex nameIndex_;  // by the text's hash
+  ChunkedVector<Entry> entries_;
+  FlatIndex entryIndex_;  // by list, name and room
   std::uint32_t epoch_ = 0;  // advanced by renaming()
-  std::uint64_t namesVersion_ = 1;  // advanced whenever names_ gains a bit
 };
 
 }  // namespace varn

@@ -1,0 +1,76 @@
+// An index of records kept elsewhere, by their numbers, found by hash: one
+// flat array of 8-byte slots (open addressing, linear probing). Node-based
+// hash maps cost an allocation per entry and a cache miss per link; here a
+// lookup reads one slot run and then only the records whose hash matches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace varn {
+
+class FlatIndex {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  // The record filed under hash for which matches(record) holds, or kNone.
+  template <class Matches>
+  std::uint32_t find(std::uint64_t hash, const Matches& matches) const {
+    if (slots_.empty()) return kNone;
+    const auto key = static_cast<std::uint32_t>(hash);
+    for (std::size_t at = key & mask(); slots_[at].record != kNone; at = (at + 1) & mask()) {
+      if (slots_[at].hash == key && matches(slots_[at].record)) return slots_[at].record;
+    }
+    return kNone;
+  }
+
+  // Files record under hash; no record that matches it may be filed already.
+  void insert(std::uint64_t hash, std::uint32_t record) {
+    if ((size_ + 1) * 4 > slots_.size() * 3) grow();
+    place(Slot{static_cast<std::uint32_t>(hash), record});
+    ++size_;
+  }
+
+  std::size_t size() const { return size_; }
+
+ private:
+  // The low 32 bits of the record's hash: they choose the home slot (a table
+  // never outgrows 2^32 slots), so growing reads no record, and they turn
+  // away most records that do not match without reading them.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t record = kNone;
+  };
+
+  std::size_t mask() const { return slots_.size() - 1; }
+
+  void place(Slot slot) {
+    std::size_t at = slot.hash & mask();
+    while (slots_[at].record != kNone) at = (at + 1) & mask();
+    slots_[at] = slot;
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.record != kNone) place(slot);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t size_ = 0;
+};
+
+// Spreads every input bit over the result, for keys built from pointers and
+// small integers (the standard library hashes those to themselves).
+inline std::uint64_t mixBits(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  return x ^ (x >> 33);
+}
+
+}  // namespace varn
