@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varn {
@@ -14,20 +16,25 @@ namespace varn {
 class ByteWriter {
  public:
   void u8(std::uint8_t value) { bytes_.push_back(value); }
+  // Several bytes at once: a table file holds one entry per identifier.
   void u16le(std::uint16_t value) {
-    u8(static_cast<std::uint8_t>(value & 0xFF));
-    u8(static_cast<std::uint8_t>(value >> 8));
+    const std::uint8_t le[] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
+    bytes_.insert(bytes_.end(), std::begin(le), std::end(le));
   }
   void u32le(std::uint32_t value) {
-    u16le(static_cast<std::uint16_t>(value & 0xFFFF));
-    u16le(static_cast<std::uint16_t>(value >> 16));
+    const std::uint8_t le[] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
+                               static_cast<std::uint8_t>((value >> 16) & 0xFF), static_cast<std::uint8_t>(value >> 24)};
+    bytes_.insert(bytes_.end(), std::begin(le), std::end(le));
   }
   // The bytes of text, without a terminator.
   void str(std::string_view text) {
-    for (char c : text) u8(static_cast<std::uint8_t>(c));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    bytes_.insert(bytes_.end(), data, data + text.size());
   }
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  // The bytes written, leaving the writer empty.
+  std::vector<std::uint8_t> take() { return std::move(bytes_); }
   std::size_t offset() const { return bytes_.size(); }
 
  private:

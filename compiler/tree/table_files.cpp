@@ -65,7 +65,7 @@ EncodedTable encodeIdentHash(const IdentHashTable& table, const NumberingCounter
       out.u32le(static_cast<std::uint32_t>(entry->value.room));
     }
   }
-  encoded.bytes = out.bytes();
+  encoded.bytes = out.take();
   return encoded;
 }
 
@@ -83,7 +83,7 @@ EncodedTable encodeStrHash(const StrHashTable& table, const NumberingCounters& c
       out.u32le(static_cast<std::uint32_t>(entry->value.number));
     }
   }
-  encoded.bytes = out.bytes();
+  encoded.bytes = out.take();
   return encoded;
 }
 
