@@ -1,6 +1,7 @@
 // Block allocation for the syntax tree.
 #include "compiler/tree/node_arena.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -17,18 +18,22 @@ void* NodeArena::allocate(std::size_t size, std::size_t alignment) {
     return static_cast<std::size_t>((0 - address) & (alignment - 1));
   };
   if (!cursor_ || misalignment() + size > left_) {
-    // Objects larger than a quarter block get a block of their own, so a big
-    // one never wastes the rest of the current block.
-    const std::size_t blockSize = size + alignment > kBlockSize / 4 ? size + alignment : kBlockSize;
-    auto block = std::make_unique_for_overwrite<std::byte[]>(blockSize);
+    // Objects larger than a quarter of the first block get a block of their
+    // own, so a big one never wastes the rest of the current block.
+    const bool ownBlock = size + alignment > kFirstBlockSize / 4;
+    const std::size_t blockSize = ownBlock ? size + alignment : nextBlockSize_;
+    auto block = allocateLargeBlock(blockSize);
     std::byte* start = block.get();
     blocks_.push_back(std::move(block));
     bytesReserved_ += blockSize;
-    if (blockSize != kBlockSize) {
+    if (ownBlock) {
       bytesUsed_ += size;
       const auto address = reinterpret_cast<std::uintptr_t>(start);
       return start + (alignment - address % alignment) % alignment;
     }
+    // Small trees stay in small blocks; large ones reach blocks that large
+    // pages can back.
+    nextBlockSize_ = std::min(nextBlockSize_ * 2, kMaxBlockSize);
     cursor_ = start;
     left_ = blockSize;
   }

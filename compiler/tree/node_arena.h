@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/tree/large_block.h"
+
 namespace varn {
 
 class NodeArena {
@@ -52,9 +54,12 @@ class NodeArena {
 
   void* allocate(std::size_t size, std::size_t alignment);
 
-  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+  // Blocks double from the first size to the largest.
+  static constexpr std::size_t kFirstBlockSize = std::size_t{64} * 1024;
+  static constexpr std::size_t kMaxBlockSize = 2 * kLargePageSize;
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::vector<LargeBlock> blocks_;
+  std::size_t nextBlockSize_ = kFirstBlockSize;
   std::byte* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t bytesUsed_ = 0;
