@@ -1,30 +1,34 @@
-// Hashing and keyword lookup of the token text table.
+// Hashing, storage and keyword lookup of the token text table.
 #include "compiler/frontend/token_text_table.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "compiler/driver/message_tables.h"
 #include "compiler/frontend/token_codes.h"
 
 namespace varn {
 
-TokenTextTable::TokenTextTable(Diagnostics& diagnostics) : buckets_(kBuckets, nullptr) {
+namespace {
+constexpr std::size_t kTextBlockSize = 64 * 1024;
+}  // namespace
+
+TokenTextTable::TokenTextTable(Diagnostics& diagnostics) : slots_(kInitialSlots) {
   for (const KeywordForm& keyword : kKeywordForms) {
     if (find(keyword.form)) {
       diagnostics.issueSystem(kKeywordConflict, {keyword.form});
       continue;
     }
-    insert(keyword.form, keyword.code);
+    insert(keyword.form, keyword.code, hashOf(keyword.form));
     keywordKinds_.emplace(keyword.form, keyword.code);
   }
 }
 
 // Eight bytes at a time, multiplied and folded (a byte-wise hash cost more
-// than the rest of the lookup); any spread over the buckets will do, nothing
-// outside sees it.
-std::size_t TokenTextTable::bucketOf(std::string_view text) const {
+// than the rest of the lookup); any spread will do, nothing outside sees it.
+std::uint64_t TokenTextTable::hashOf(std::string_view text) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   std::uint64_t hash = text.size();
   std::size_t at = 0;
@@ -37,46 +41,69 @@ std::size_t TokenTextTable::bucketOf(std::string_view text) const {
   std::uint64_t tail = 0;
   for (; at < text.size(); ++at) tail = (tail << 8) | static_cast<unsigned char>(text[at]);
   hash = (hash ^ tail) * kMultiplier;
-  hash ^= hash >> 32;
-  return static_cast<std::size_t>(hash % buckets_.size());
+  return hash ^ (hash >> 32);
+}
+
+std::size_t TokenTextTable::placeOf(std::string_view text, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<std::uint32_t>(hash);
+  std::size_t at = slotIndex(hash);
+  for (; slots_[at].entry != 0; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.tag == tag && entries_[slot.entry - 1].text == text) break;
+  }
+  return at;
 }
 
 void TokenTextTable::grow() {
-  buckets_.assign(2 * buckets_.size() + 1, nullptr);
-  for (TokenText& entry : entries_) {
-    TokenText*& head = buckets_[bucketOf(entry.text)];
-    entry.next = head;
-    head = &entry;
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.entry == 0) continue;
+    std::size_t at = slotIndex(hashOf(entries_[slot.entry - 1].text));
+    while (slots_[at].entry != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
   }
+}
+
+std::string_view TokenTextTable::keep(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > blockFree_) {
+    const std::size_t size = std::max(kTextBlockSize, text.size());
+    textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    blockEnd_ = textBlocks_.back().get();
+    blockFree_ = size;
+  }
+  char* stored = blockEnd_;
+  std::memcpy(stored, text.data(), text.size());
+  blockEnd_ += text.size();
+  blockFree_ -= text.size();
+  return {stored, text.size()};
 }
 
 const TokenText* TokenTextTable::find(std::string_view lexeme) const {
-  for (const TokenText* entry = buckets_[bucketOf(lexeme)]; entry; entry = entry->next) {
-    if (entry->text == lexeme) return entry;
-  }
-  return nullptr;
+  const Slot& slot = slots_[placeOf(lexeme, hashOf(lexeme))];
+  return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1];
 }
 
-TokenText& TokenTextTable::insert(std::string_view text, int kind) {
-  if (entries_.size() >= 2 * buckets_.size()) grow();
-  TokenText& entry = entries_.emplace_back();
-  entry.text = text;
-  entry.kind = kind;
-  TokenText*& head = buckets_[bucketOf(text)];
-  entry.next = head;
-  head = &entry;
+TokenText& TokenTextTable::insert(std::string_view text, int kind, std::uint64_t hash) {
+  if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+  TokenText& entry = entries_.emplace_back(TokenText{keep(text), kind});
+  slots_[placeOf(text, hash)] = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(entries_.size())};
   return entry;
 }
 
 const TokenText& TokenTextTable::lookup(std::string_view lexeme, int classKind) {
-  if (const TokenText* entry = find(lexeme)) return *entry;
+  const std::uint64_t hash = hashOf(lexeme);
+  if (const Slot& slot = slots_[placeOf(lexeme, hash)]; slot.entry != 0) return entries_[slot.entry - 1];
   int kind = classKind;
   if (classKind == kTokenIdent) {
     std::string lower(lexeme);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (const auto keyword = keywordKinds_.find(lower); keyword != keywordKinds_.end()) kind = keyword->second;
   }
-  return insert(lexeme, kind);
+  return insert(lexeme, kind, hash);
 }
 
 }  // namespace varn

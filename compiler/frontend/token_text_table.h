@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -16,20 +17,16 @@
 namespace varn {
 
 struct TokenText {
-  std::string text;  // as written (escape pairs and quotes included)
+  std::string_view text;  // as written (escape pairs and quotes included); owned by the table
   int kind;  // token code
   std::size_t length() const { return text.size(); }
-
- private:
-  friend class TokenTextTable;
-  TokenText* next = nullptr;  // bucket chain
 };
 
 class TokenTextTable {
  public:
-  // The table starts with 8191 buckets and doubles them when it holds more
-  // than two entries per bucket, so lookups stay fast in very large scripts.
-  static constexpr std::size_t kBuckets = 8191;
+  // The index starts with 16384 slots and doubles before it is half full, so
+  // lookups stay fast in very large scripts.
+  static constexpr std::size_t kInitialSlots = 16384;
 
   // Installs the keyword forms; a form that is already present is reported
   // with system message 407 and not installed.
@@ -43,15 +40,31 @@ class TokenTextTable {
   const TokenText& lookup(std::string_view lexeme, int classKind);
   const TokenText* find(std::string_view lexeme) const;
   std::size_t size() const { return entries_.size(); }
-  std::size_t bucketCount() const { return buckets_.size(); }
+  std::size_t slotCount() const { return slots_.size(); }
 
  private:
-  std::size_t bucketOf(std::string_view text) const;
-  TokenText& insert(std::string_view text, int kind);
+  // One slot of the open-addressing index: the entry's number plus one (0:
+  // empty) and the low bits of its text's hash, so that most probes that miss
+  // never read the entry.
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t entry = 0;
+  };
+
+  static std::uint64_t hashOf(std::string_view text);
+  std::size_t slotIndex(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> 32) & (slots_.size() - 1); }
+  // The place of the slot holding text, or of the empty slot where it would go.
+  std::size_t placeOf(std::string_view text, std::uint64_t hash) const;
+  TokenText& insert(std::string_view text, int kind, std::uint64_t hash);
+  std::string_view keep(std::string_view text);
   void grow();
 
-  std::vector<TokenText*> buckets_;
+  std::vector<Slot> slots_;  // a power of two in size, at most half used
   std::deque<TokenText> entries_;  // stable addresses
+  // The texts, packed into blocks that never move.
+  std::vector<std::unique_ptr<char[]>> textBlocks_;
+  std::size_t blockFree_ = 0;
+  char* blockEnd_ = nullptr;
   std::unordered_map<std::string_view, int> keywordKinds_;  // lower-case form -> code
 };
 

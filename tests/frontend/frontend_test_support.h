@@ -45,7 +45,7 @@ struct RecordedToken {
 class TokenRecorder : public TokenSink {
  public:
   void pushToken(int code, const TokenText* value) override {
-    tokens.push_back({code, value ? value->text : std::string()});
+    tokens.push_back({code, value ? std::string(value->text) : std::string()});
   }
   bool finished() const override { return false; }
   std::vector<RecordedToken> tokens;

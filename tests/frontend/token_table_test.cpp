@@ -99,12 +99,12 @@ TEST_F(TokenTextTableTest, ClassKindsOfNumbersAndStrings) {
 }
 
 TEST_F(TokenTextTableTest, ManyEntriesStayReachable) {
-  EXPECT_EQ(table.bucketCount(), 8191u);
+  EXPECT_EQ(table.slotCount(), TokenTextTable::kInitialSlots);
   std::vector<const TokenText*> entries;
   entries.reserve(20000);
   for (int i = 0; i < 20000; ++i) entries.push_back(&table.lookup("name" + std::to_string(i), kTokenIdent));
   for (int i = 0; i < 20000; ++i) EXPECT_EQ(table.find("name" + std::to_string(i)), entries[i]);
-  EXPECT_GT(table.bucketCount(), 8191u);  // grown, the entries kept
+  EXPECT_GT(table.slotCount(), TokenTextTable::kInitialSlots);  // grown, the entries kept
   EXPECT_EQ(table.lookup("Conv", kTokenIdent).kind, kTokenConv);
 }
 
