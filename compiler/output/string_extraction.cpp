@@ -71,7 +71,7 @@ std::string formatStringList(TreeContext& tree, const Diagnostics& diagnostics) 
         if (at.fileIndex == file) text += printfText("  line %i", at.line);
       }
       text += "\n";
-      std::string shown = item.entry->key;
+      std::string shown(item.entry->key);
       std::replace(shown.begin(), shown.end(), '"', '\'');
       text += printfText("%i \"", item.entry->value.number);
       text += shown;

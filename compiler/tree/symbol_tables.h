@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -29,13 +30,24 @@ inline constexpr std::int32_t kAnyRoom = -2;  // lookups: any room; stored as is
 std::uint32_t hashKey(std::string_view key);
 inline std::uint32_t bucketOf(std::string_view key) { return hashKey(key) % kHashBucketCount; }
 
+// The keys of a table, packed into blocks that never move.
+class KeyStore {
+ public:
+  std::string_view keep(std::string_view key);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 // 5033 chains of entries. New entries go to the head of their chain, except
 // while a file is read back in file order.
 template <class Value>
 class ChainedTable {
  public:
   struct Entry {
-    std::string key;
+    std::string_view key;  // held by the table
     Value value;
     Entry* next = nullptr;
   };
@@ -45,23 +57,23 @@ class ChainedTable {
   ChainedTable(const ChainedTable&) = delete;
   ChainedTable& operator=(const ChainedTable&) = delete;
 
-  Entry& linkAtHead(std::uint32_t bucket, std::string key, Value value) {
-    Entry& entry = entries_.emplace_back(Entry{std::move(key), std::move(value), heads_[bucket]});
+  Entry& linkAtHead(std::uint32_t bucket, std::string_view key, Value value) {
+    Entry& entry = entries_.emplace_back(Entry{keys_.keep(key), std::move(value), heads_[bucket]});
     heads_[bucket] = &entry;
     if (!tails_[bucket]) tails_[bucket] = &entry;
-    if (bucket == bucketOf(entry.key)) indexEntry(entry, true);
+    if (bucket == bucketOf(entry.key)) indexEntry(entry, entries_.size() - 1, true);
     return entry;
   }
 
-  Entry& linkAtTail(std::uint32_t bucket, std::string key, Value value) {
-    Entry& entry = entries_.emplace_back(Entry{std::move(key), std::move(value), nullptr});
+  Entry& linkAtTail(std::uint32_t bucket, std::string_view key, Value value) {
+    Entry& entry = entries_.emplace_back(Entry{keys_.keep(key), std::move(value), nullptr});
     if (tails_[bucket]) {
       tails_[bucket]->next = &entry;
     } else {
       heads_[bucket] = &entry;
     }
     tails_[bucket] = &entry;
-    if (bucket == bucketOf(entry.key)) indexEntry(entry, false);
+    if (bucket == bucketOf(entry.key)) indexEntry(entry, entries_.size() - 1, false);
     return entry;
   }
 
@@ -71,8 +83,11 @@ class ChainedTable {
 
  protected:
   // An entry was linked into the chain its key hashes to (only such entries
-  // are ever found): first in that chain, or last.
-  virtual void indexEntry(Entry& entry, bool first) = 0;
+  // are ever found): first in that chain, or last. number is its place in
+  // the order of linking.
+  virtual void indexEntry(Entry& entry, std::size_t number, bool first) = 0;
+  Entry& entryAt(std::size_t number) { return entries_[number]; }
+  const Entry& entryAt(std::size_t number) const { return entries_[number]; }
 
   // Keeps the first entry of a key: a head link always is, a tail link only
   // when the key had none.
@@ -86,6 +101,7 @@ class ChainedTable {
   }
 
  private:
+  KeyStore keys_;
   std::deque<Entry> entries_;  // a deque keeps entries in place as it grows
   std::vector<Entry*> heads_;
   std::vector<Entry*> tails_;
@@ -106,20 +122,26 @@ class IdentHashTable : public ChainedTable<IdentEntry> {
   void insert(std::string_view key, std::int32_t id, std::int16_t space, std::int32_t room);
 
  private:
-  // The first entry of a key, space and room (kAnyRoom: of any room). The
-  // index is one flat table (open addressing, linear probing) of these: a
-  // node-based map cost two allocations and about 100 bytes per entry.
+  // The first entry of a key, space and room (kAnyRoom: of any room), in one
+  // flat table (open addressing, linear probing) of 8-byte slots: the entry's
+  // number plus one, its top bit set in an entry's any-room slot, and the
+  // slot's hash.
   struct Slot {
-    Entry* entry = nullptr;  // null: an empty slot
-    std::int32_t room = 0;  // the slot's room, kAnyRoom for the any-room slot
+    std::uint32_t ref = 0;  // 0: an empty slot
     std::uint32_t hash = 0;
   };
-  static std::uint32_t slotHash(std::string_view key, std::int32_t room, std::int16_t space);
-  // The slot of that key, space and room, or the empty slot where it would go.
-  Slot& slotOf(std::string_view key, std::int32_t room, std::int16_t space, std::uint32_t hash);
-  const Slot* findSlot(std::string_view key, std::int32_t room, std::int16_t space) const;
-  void keep(Entry& entry, std::int32_t room, bool first);
-  void indexEntry(Entry& entry, bool first) override;
+  static constexpr std::uint32_t kAnyRoomSlot = 0x80000000u;
+
+  static std::uint64_t keyHash(std::string_view key);
+  static std::uint32_t slotHash(std::uint64_t keyHash, std::int32_t room, std::int16_t space);
+  std::int32_t roomOf(const Slot& slot) const {
+    return (slot.ref & kAnyRoomSlot) != 0 ? kAnyRoom : entryAt((slot.ref & ~kAnyRoomSlot) - 1).value.room;
+  }
+  // The place of the slot of that key, space and room, or of the empty slot
+  // where it would go.
+  std::size_t placeOf(std::string_view key, std::int32_t room, std::int16_t space, std::uint32_t hash) const;
+  void keep(std::size_t number, std::uint64_t keyHash, std::int32_t room, bool first);
+  void indexEntry(Entry& entry, std::size_t number, bool first) override;
 
   std::vector<Slot> slots_;  // a power of two in size, at most half used
   std::size_t used_ = 0;
@@ -130,9 +152,24 @@ struct StrOccurrence {
   std::int32_t line = 0;
 };
 
+// The places a string was met, newest first. Kept oldest first in a vector:
+// a deque allocates over 500 bytes as soon as it exists, per string.
+class StrOccurrences {
+ public:
+  void push_front(StrOccurrence occurrence) { places_.push_back(occurrence); }
+  auto begin() const { return places_.rbegin(); }
+  auto end() const { return places_.rend(); }
+  std::size_t size() const { return places_.size(); }
+  bool empty() const { return places_.empty(); }
+  const StrOccurrence& operator[](std::size_t newest) const { return places_[places_.size() - 1 - newest]; }
+
+ private:
+  std::vector<StrOccurrence> places_;
+};
+
 struct StrEntry {
   std::int32_t number = 0;
-  std::deque<StrOccurrence> occurrences;  // newest first; in memory only
+  StrOccurrences occurrences;  // in memory only
 };
 
 class StrHashTable : public ChainedTable<StrEntry> {
@@ -142,7 +179,7 @@ class StrHashTable : public ChainedTable<StrEntry> {
   StrEntry& insert(std::string_view text, std::int32_t number);
 
  private:
-  void indexEntry(Entry& entry, bool first) override;
+  void indexEntry(Entry& entry, std::size_t number, bool first) override;
 
   std::pmr::monotonic_buffer_resource memory_;
   std::pmr::unordered_map<std::string_view, Entry*> first_{&memory_};

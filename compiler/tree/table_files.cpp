@@ -116,7 +116,7 @@ DecodedTable decodeIdentHash(const std::vector<std::uint8_t>& bytes, IdentHashTa
         return damagedAt(result, in);
       }
       entry.space = static_cast<std::int16_t>(space);
-      table.linkAtTail(bucket, std::move(key), entry);
+      table.linkAtTail(bucket, key, entry);
       ++result.entries;
     }
   }
@@ -143,7 +143,7 @@ DecodedTable decodeStrHash(const std::vector<std::uint8_t>& bytes, StrHashTable&
       std::string key;
       std::int32_t number = 0;
       if (!readKey(in, key) || !in.i32le(number)) return damagedAt(result, in);
-      table.linkAtHead(bucket, std::move(key), StrEntry{number, {}});
+      table.linkAtHead(bucket, key, StrEntry{number, {}});
       ++result.entries;
     }
   }
