@@ -28,7 +28,7 @@ TokenTextTable::TokenTextTable(Diagnostics& diagnostics) : slots_(kInitialSlots)
 
 // Eight bytes at a time, multiplied and folded (a byte-wise hash cost more
 // than the rest of the lookup); any spread will do, nothing outside sees it.
-std::uint64_t TokenTextTable::hashOf(std::string_view text) {
+std::uint32_t TokenTextTable::hashOf(std::string_view text) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   std::uint64_t hash = text.size();
   std::size_t at = 0;
@@ -41,16 +41,15 @@ std::uint64_t TokenTextTable::hashOf(std::string_view text) {
   std::uint64_t tail = 0;
   for (; at < text.size(); ++at) tail = (tail << 8) | static_cast<unsigned char>(text[at]);
   hash = (hash ^ tail) * kMultiplier;
-  return hash ^ (hash >> 32);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-std::size_t TokenTextTable::placeOf(std::string_view text, std::uint64_t hash) const {
+std::size_t TokenTextTable::placeOf(std::string_view text, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
-  const auto tag = static_cast<std::uint32_t>(hash);
   std::size_t at = slotIndex(hash);
   for (; slots_[at].entry != 0; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.tag == tag && entries_[slot.entry - 1].text == text) break;
+    if (slot.tag == hash && entries_[slot.entry - 1].text == text) break;
   }
   return at;
 }
@@ -61,7 +60,7 @@ void TokenTextTable::grow() {
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.entry == 0) continue;
-    std::size_t at = slotIndex(hashOf(entries_[slot.entry - 1].text));
+    std::size_t at = slotIndex(slot.tag);
     while (slots_[at].entry != 0) at = (at + 1) & mask;
     slots_[at] = slot;
   }
@@ -87,15 +86,15 @@ const TokenText* TokenTextTable::find(std::string_view lexeme) const {
   return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1];
 }
 
-TokenText& TokenTextTable::insert(std::string_view text, int kind, std::uint64_t hash) {
+TokenText& TokenTextTable::insert(std::string_view text, int kind, std::uint32_t hash) {
   if ((entries_.size() + 1) * 2 > slots_.size()) grow();
   TokenText& entry = entries_.emplace_back(TokenText{keep(text), kind});
-  slots_[placeOf(text, hash)] = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(entries_.size())};
+  slots_[placeOf(text, hash)] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
   return entry;
 }
 
 const TokenText& TokenTextTable::lookup(std::string_view lexeme, int classKind) {
-  const std::uint64_t hash = hashOf(lexeme);
+  const std::uint32_t hash = hashOf(lexeme);
   if (const Slot& slot = slots_[placeOf(lexeme, hash)]; slot.entry != 0) return entries_[slot.entry - 1];
   int kind = classKind;
   if (classKind == kTokenIdent) {

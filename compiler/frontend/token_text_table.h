@@ -44,18 +44,19 @@ class TokenTextTable {
 
  private:
   // One slot of the open-addressing index: the entry's number plus one (0:
-  // empty) and the low bits of its text's hash, so that most probes that miss
-  // never read the entry.
+  // empty) and its text's hash, so that most probes that miss never read the
+  // entry.
   struct Slot {
     std::uint32_t tag = 0;
     std::uint32_t entry = 0;
   };
 
-  static std::uint64_t hashOf(std::string_view text);
-  std::size_t slotIndex(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> 32) & (slots_.size() - 1); }
+  static std::uint32_t hashOf(std::string_view text);
+  // A slot's place comes from its tag alone, so growing reads no text.
+  std::size_t slotIndex(std::uint32_t tag) const { return tag & (slots_.size() - 1); }
   // The place of the slot holding text, or of the empty slot where it would go.
-  std::size_t placeOf(std::string_view text, std::uint64_t hash) const;
-  TokenText& insert(std::string_view text, int kind, std::uint64_t hash);
+  std::size_t placeOf(std::string_view text, std::uint32_t hash) const;
+  TokenText& insert(std::string_view text, int kind, std::uint32_t hash);
   std::string_view keep(std::string_view text);
   void grow();
 
