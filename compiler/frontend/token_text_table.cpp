@@ -55,7 +55,7 @@ std::size_t TokenTextTable::placeOf(std::string_view text, std::uint32_t hash) c
 }
 
 void TokenTextTable::grow() {
-  std::vector<Slot> old(slots_.size() * 2);
+  SlotVector old(slots_.size() * 2);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {

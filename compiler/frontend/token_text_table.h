@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/large_block.h"
 #include "compiler/driver/diagnostics.h"
 
 namespace varn {
@@ -60,7 +61,8 @@ class TokenTextTable {
   std::string_view keep(std::string_view text);
   void grow();
 
-  std::vector<Slot> slots_;  // a power of two in size, at most half used
+  using SlotVector = std::vector<Slot, LargePageAllocator<Slot>>;
+  SlotVector slots_;  // a power of two in size, at most half used; probed at random
   std::deque<TokenText> entries_;  // stable addresses
   // The texts, packed into blocks that never move.
   std::vector<std::unique_ptr<char[]>> textBlocks_;

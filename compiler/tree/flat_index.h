@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/large_block.h"
+
 namespace varn {
 
 class FlatIndex {
@@ -52,14 +54,15 @@ class FlatIndex {
   }
 
   void grow() {
-    std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+    SlotVector old(slots_.empty() ? 16 : slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& slot : old) {
       if (slot.record != kNone) place(slot);
     }
   }
 
-  std::vector<Slot> slots_;
+  using SlotVector = std::vector<Slot, LargePageAllocator<Slot>>;
+  SlotVector slots_;  // probed at random: in large pages once big
   std::size_t size_ = 0;
 };
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/tree/large_block.h"
+#include "common/large_block.h"
 
 namespace varn {
 

@@ -72,7 +72,7 @@ std::optional<std::int16_t> IdentHashTable::lookup(std::string_view key, std::in
 // when the key had none.
 void IdentHashTable::keep(std::size_t number, std::uint64_t keyHash, std::int32_t room, bool first) {
   if ((used_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+    SlotVector old(slots_.empty() ? 64 : slots_.size() * 2);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/large_block.h"
+
 namespace varn {
 
 inline constexpr std::uint32_t kHashBucketCount = 5033;
@@ -143,7 +145,8 @@ class IdentHashTable : public ChainedTable<IdentEntry> {
   void keep(std::size_t number, std::uint64_t keyHash, std::int32_t room, bool first);
   void indexEntry(Entry& entry, std::size_t number, bool first) override;
 
-  std::vector<Slot> slots_;  // a power of two in size, at most half used
+  using SlotVector = std::vector<Slot, LargePageAllocator<Slot>>;
+  SlotVector slots_;  // a power of two in size, at most half used; probed at random
   std::size_t used_ = 0;
 };
 

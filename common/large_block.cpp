@@ -1,7 +1,7 @@
 // Large blocks: aligned allocations with the large-page hint on Linux, plain
 // ones elsewhere. The hint is advice only: without large pages the block
 // works the same.
-#include "compiler/tree/large_block.h"
+#include "common/large_block.h"
 
 #include <cstdlib>
 #include <new>
@@ -14,7 +14,7 @@ namespace varn {
 
 void LargeBlockDeleter::operator()(std::byte* block) const { std::free(block); }
 
-LargeBlock allocateLargeBlock(std::size_t size) {
+void* allocateLarge(std::size_t size) {
   void* block = nullptr;
   if (size >= kLargePageSize) {
     // aligned_alloc wants a multiple of the alignment.
@@ -24,10 +24,10 @@ LargeBlock allocateLargeBlock(std::size_t size) {
     if (block) madvise(block, rounded, MADV_HUGEPAGE);
 #endif
   } else {
-    block = std::malloc(size);
+    block = std::malloc(size == 0 ? 1 : size);
   }
   if (!block) throw std::bad_alloc();
-  return LargeBlock(static_cast<std::byte*>(block));
+  return block;
 }
 
 }  // namespace varn
