@@ -26,6 +26,10 @@ class ByteWriter {
                                static_cast<std::uint8_t>((value >> 16) & 0xFF), static_cast<std::uint8_t>(value >> 24)};
     bytes_.insert(bytes_.end(), std::begin(le), std::end(le));
   }
+  // Overwrites the four bytes at offset at, written before.
+  void patchU32le(std::size_t at, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) bytes_[at++] = static_cast<std::uint8_t>(value >> shift);
+  }
   // The bytes of text, without a terminator.
   void str(std::string_view text) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -13,17 +13,26 @@
 namespace varn {
 namespace {
 
-template <class Table>
-std::uint32_t writableCount(const typename Table::Entry* entry, std::size_t& skipped) {
+// Writes one bucket: the count of its writable entries, then each of them
+// through writeEntry. A chain is walked once, its count patched in after:
+// the entries lie scattered in memory, so a second walk costs a cache miss
+// per entry again.
+template <class Entry, class WriteEntry>
+void writeBucket(ByteWriter& out, const Entry* entry, std::size_t& skipped, const WriteEntry& writeEntry) {
+  const std::size_t countAt = out.offset();
+  out.u32le(0);
   std::uint32_t count = 0;
   for (; entry; entry = entry->next) {
-    if (entry->key.size() < kTableKeyLimit) {
-      ++count;
-    } else {
+    if (entry->key.size() >= kTableKeyLimit) {
       ++skipped;
+      continue;
     }
+    ++count;
+    out.u32le(static_cast<std::uint32_t>(entry->key.size()));
+    out.str(entry->key);
+    writeEntry(entry->value);
   }
-  return count;
+  out.patchU32le(countAt, count);
 }
 
 bool readKey(ByteReader& in, std::string& key) {
@@ -55,15 +64,11 @@ EncodedTable encodeIdentHash(const IdentHashTable& table, const NumberingCounter
   out.u32le(static_cast<std::uint32_t>(counters.NextStringFlag));
   out.u32le(static_cast<std::uint32_t>(counters.NextRoomScope));
   for (std::uint32_t bucket = 0; bucket < kHashBucketCount; ++bucket) {
-    out.u32le(writableCount<IdentHashTable>(table.head(bucket), encoded.skippedKeys));
-    for (const auto* entry = table.head(bucket); entry; entry = entry->next) {
-      if (entry->key.size() >= kTableKeyLimit) continue;
-      out.u32le(static_cast<std::uint32_t>(entry->key.size()));
-      out.str(entry->key);
-      out.u32le(static_cast<std::uint32_t>(entry->value.id));
-      out.u16le(static_cast<std::uint16_t>(entry->value.space));
-      out.u32le(static_cast<std::uint32_t>(entry->value.room));
-    }
+    writeBucket(out, table.head(bucket), encoded.skippedKeys, [&out](const IdentEntry& entry) {
+      out.u32le(static_cast<std::uint32_t>(entry.id));
+      out.u16le(static_cast<std::uint16_t>(entry.space));
+      out.u32le(static_cast<std::uint32_t>(entry.room));
+    });
   }
   encoded.bytes = out.take();
   return encoded;
@@ -75,13 +80,8 @@ EncodedTable encodeStrHash(const StrHashTable& table, const NumberingCounters& c
   out.u32le(kHashBucketCount);
   out.u32le(static_cast<std::uint32_t>(counters.NextString));
   for (std::uint32_t bucket = 0; bucket < kHashBucketCount; ++bucket) {
-    out.u32le(writableCount<StrHashTable>(table.head(bucket), encoded.skippedKeys));
-    for (const auto* entry = table.head(bucket); entry; entry = entry->next) {
-      if (entry->key.size() >= kTableKeyLimit) continue;
-      out.u32le(static_cast<std::uint32_t>(entry->key.size()));
-      out.str(entry->key);
-      out.u32le(static_cast<std::uint32_t>(entry->value.number));
-    }
+    writeBucket(out, table.head(bucket), encoded.skippedKeys,
+                [&out](const StrEntry& entry) { out.u32le(static_cast<std::uint32_t>(entry.number)); });
   }
   encoded.bytes = out.take();
   return encoded;

@@ -380,8 +380,13 @@ TEST(TableFiles, MissingFilesAreNoError) {
 TEST(TableFiles, OverlongKeysAreLeftOutAndUnwritableFilesReported) {
   ScratchDirectory dir;
   TreeCompilation c;
-  c.ctx.registerString(std::string(5000, 'x'), 0, 1);
+  const std::string overlong(5000, 'x');
+  // A key in the overlong key's own chain: the chain's count leaves it out too.
+  std::string neighbour = "n0";
+  for (int i = 1; bucketOf(neighbour) != bucketOf(overlong); ++i) neighbour = "n" + std::to_string(i);
+  c.ctx.registerString(overlong, 0, 1);
   c.ctx.registerString("kept", 0, 2);
+  c.ctx.registerString(neighbour, 0, 3);
   c.ctx.saveTables(dir.path());
   EXPECT_EQ(c.warnings(), 1);
   EXPECT_NE(c.output().find("1 keys of 4096 bytes or more were not written"), std::string::npos) << c.output();
@@ -390,8 +395,9 @@ TEST(TableFiles, OverlongKeysAreLeftOutAndUnwritableFilesReported) {
   next.ctx.loadTables(dir.path());
   EXPECT_EQ(next.output(), "");
   EXPECT_EQ(next.ctx.findStringNumber("kept"), 1);
-  EXPECT_EQ(next.ctx.findStringNumber(std::string(5000, 'x')), -1);
-  EXPECT_EQ(next.ctx.counters.NextString, 2);
+  EXPECT_EQ(next.ctx.findStringNumber(neighbour), 2);
+  EXPECT_EQ(next.ctx.findStringNumber(overlong), -1);
+  EXPECT_EQ(next.ctx.counters.NextString, 3);
 
   TreeCompilation blocked;
   blocked.ctx.saveTables(dir / "no-such-directory");
