@@ -1,7 +1,6 @@
 // Hashing, storage and keyword lookup of the token text table.
 #include "compiler/frontend/token_text_table.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -10,10 +9,6 @@
 #include "compiler/frontend/token_codes.h"
 
 namespace varn {
-
-namespace {
-constexpr std::size_t kTextBlockSize = 64 * 1024;
-}  // namespace
 
 TokenTextTable::TokenTextTable(Diagnostics& diagnostics) : slots_(kInitialSlots) {
   for (const KeywordForm& keyword : kKeywordForms) {
@@ -66,21 +61,6 @@ void TokenTextTable::grow() {
   }
 }
 
-std::string_view TokenTextTable::keep(std::string_view text) {
-  if (text.empty()) return {};
-  if (text.size() > blockFree_) {
-    const std::size_t size = std::max(kTextBlockSize, text.size());
-    textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    blockEnd_ = textBlocks_.back().get();
-    blockFree_ = size;
-  }
-  char* stored = blockEnd_;
-  std::memcpy(stored, text.data(), text.size());
-  blockEnd_ += text.size();
-  blockFree_ -= text.size();
-  return {stored, text.size()};
-}
-
 const TokenText* TokenTextTable::find(std::string_view lexeme) const {
   const Slot& slot = slots_[placeOf(lexeme, hashOf(lexeme))];
   return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1];
@@ -88,7 +68,7 @@ const TokenText* TokenTextTable::find(std::string_view lexeme) const {
 
 TokenText& TokenTextTable::insert(std::string_view text, int kind, std::uint32_t hash) {
   if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-  TokenText& entry = entries_.emplace_back(TokenText{keep(text), kind});
+  TokenText& entry = entries_.emplace_back(TokenText{texts_.keep(text), kind});
   slots_[placeOf(text, hash)] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
   return entry;
 }

@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "common/large_block.h"
+#include "common/packed_texts.h"
 #include "compiler/driver/diagnostics.h"
 
 namespace varn {
@@ -58,16 +58,12 @@ class TokenTextTable {
   // The place of the slot holding text, or of the empty slot where it would go.
   std::size_t placeOf(std::string_view text, std::uint32_t hash) const;
   TokenText& insert(std::string_view text, int kind, std::uint32_t hash);
-  std::string_view keep(std::string_view text);
   void grow();
 
   using SlotVector = std::vector<Slot, LargePageAllocator<Slot>>;
   SlotVector slots_;  // a power of two in size, at most half used; probed at random
   std::deque<TokenText> entries_;  // stable addresses
-  // The texts, packed into blocks that never move.
-  std::vector<std::unique_ptr<char[]>> textBlocks_;
-  std::size_t blockFree_ = 0;
-  char* blockEnd_ = nullptr;
+  PackedTexts texts_;
   std::unordered_map<std::string_view, int> keywordKinds_;  // lower-case form -> code
 };
 

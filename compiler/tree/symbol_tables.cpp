@@ -1,8 +1,6 @@
 // The hash function and the lookups of the identifier and string tables.
 #include "compiler/tree/symbol_tables.h"
 
-#include <algorithm>
-#include <cstring>
 #include <functional>
 
 namespace varn {
@@ -16,22 +14,6 @@ std::uint32_t hashKey(std::string_view key) {
   std::uint32_t h = key.empty() ? 0u : signedByte(key.front());
   for (char c : key) h = h * 3u + signedByte(c);
   return h;
-}
-
-std::string_view KeyStore::keep(std::string_view key) {
-  constexpr std::size_t kBlockSize = 64 * 1024;
-  if (key.empty()) return {};
-  if (key.size() > left_) {
-    const std::size_t size = std::max(kBlockSize, key.size());
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    free_ = blocks_.back().get();
-    left_ = size;
-  }
-  char* stored = free_;
-  std::memcpy(stored, key.data(), key.size());
-  free_ += key.size();
-  left_ -= key.size();
-  return {stored, key.size()};
 }
 
 std::uint64_t IdentHashTable::keyHash(std::string_view key) { return std::hash<std::string_view>{}(key); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/large_block.h"
+#include "common/packed_texts.h"
 
 namespace varn {
 
@@ -31,17 +32,6 @@ inline constexpr std::int32_t kAnyRoom = -2;  // lookups: any room; stored as is
 // (signed, the first included), in wrapping 32-bit arithmetic.
 std::uint32_t hashKey(std::string_view key);
 inline std::uint32_t bucketOf(std::string_view key) { return hashKey(key) % kHashBucketCount; }
-
-// The keys of a table, packed into blocks that never move.
-class KeyStore {
- public:
-  std::string_view keep(std::string_view key);
-
- private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;
-  std::size_t left_ = 0;
-};
 
 // 5033 chains of entries. New entries go to the head of their chain, except
 // while a file is read back in file order.
@@ -103,7 +93,7 @@ class ChainedTable {
   }
 
  private:
-  KeyStore keys_;
+  PackedTexts keys_;
   std::deque<Entry> entries_;  // a deque keeps entries in place as it grows
   std::vector<Entry*> heads_;
   std::vector<Entry*> tails_;
