@@ -26,6 +26,9 @@ class ByteWriter {
                                static_cast<std::uint8_t>((value >> 16) & 0xFF), static_cast<std::uint8_t>(value >> 24)};
     bytes_.insert(bytes_.end(), std::begin(le), std::end(le));
   }
+  // Room for size bytes in all, so that writing an image of known size never
+  // holds two copies of it while the buffer grows.
+  void reserve(std::size_t size) { bytes_.reserve(size); }
   // Overwrites the four bytes at offset at, written before.
   void patchU32le(std::size_t at, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) bytes_[at++] = static_cast<std::uint8_t>(value >> shift);

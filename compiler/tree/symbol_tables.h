@@ -51,6 +51,7 @@ class ChainedTable {
 
   Entry& linkAtHead(std::uint32_t bucket, std::string_view key, Value value) {
     Entry& entry = entries_.emplace_back(Entry{keys_.keep(key), std::move(value), heads_[bucket]});
+    keyBytes_ += key.size();
     heads_[bucket] = &entry;
     if (!tails_[bucket]) tails_[bucket] = &entry;
     if (bucket == bucketOf(entry.key)) indexEntry(entry, entries_.size() - 1, true);
@@ -59,6 +60,7 @@ class ChainedTable {
 
   Entry& linkAtTail(std::uint32_t bucket, std::string_view key, Value value) {
     Entry& entry = entries_.emplace_back(Entry{keys_.keep(key), std::move(value), nullptr});
+    keyBytes_ += key.size();
     if (tails_[bucket]) {
       tails_[bucket]->next = &entry;
     } else {
@@ -72,6 +74,8 @@ class ChainedTable {
   // First entry of a bucket's chain; follow `next` for the rest.
   Entry* head(std::uint32_t bucket) const { return heads_[bucket]; }
   std::size_t size() const { return entries_.size(); }
+  // The length of all keys together: with size(), what a table file holds.
+  std::size_t keyBytes() const { return keyBytes_; }
 
  protected:
   // An entry was linked into the chain its key hashes to (only such entries
@@ -97,6 +101,7 @@ class ChainedTable {
   std::deque<Entry> entries_;  // a deque keeps entries in place as it grows
   std::vector<Entry*> heads_;
   std::vector<Entry*> tails_;
+  std::size_t keyBytes_ = 0;
 };
 
 struct IdentEntry {

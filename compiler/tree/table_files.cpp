@@ -51,6 +51,8 @@ DecodedTable damagedAt(DecodedTable result, const ByteReader& in) {
 EncodedTable encodeIdentHash(const IdentHashTable& table, const NumberingCounters& counters) {
   EncodedTable encoded;
   ByteWriter out;
+  // Header, bucket counts, and per entry a key length, an id, a space and a room.
+  out.reserve(38 + 4 * std::size_t{kHashBucketCount} + table.size() * 14 + table.keyBytes());
   out.u32le(kHashBucketCount);
   out.u32le(static_cast<std::uint32_t>(counters.NextList));
   out.u16le(static_cast<std::uint16_t>(counters.NextRoomNumber));
@@ -77,6 +79,8 @@ EncodedTable encodeIdentHash(const IdentHashTable& table, const NumberingCounter
 EncodedTable encodeStrHash(const StrHashTable& table, const NumberingCounters& counters) {
   EncodedTable encoded;
   ByteWriter out;
+  // Header, bucket counts, and per entry a key length and a number.
+  out.reserve(8 + 4 * std::size_t{kHashBucketCount} + table.size() * 8 + table.keyBytes());
   out.u32le(kHashBucketCount);
   out.u32le(static_cast<std::uint32_t>(counters.NextString));
   for (std::uint32_t bucket = 0; bucket < kHashBucketCount; ++bucket) {
