@@ -25,7 +25,7 @@ void CodeGenerator::reportAt(const CNode& at, Severity severity, std::string_vie
 
 void CodeGenerator::number(const CNode& at, long long value) {
   if (value < kWordMin || value > kWordMax) {
-    reportAt(at, Severity::Error, "Number %d of %s does not fit in 16 bits", {value, at.displayName});
+    reportAt(at, Severity::Error, "Number %d of %s does not fit in 16 bits", {value, at.displayName()});
   }
   word(kNumberFollows);
   word(static_cast<std::int32_t>(value));
@@ -39,7 +39,7 @@ void CodeGenerator::text(const CNode& at, std::string_view text) {
 void CodeGenerator::stringItem(const CNode& at, std::string_view text) {
   if (text.size() > kMaxStringItemLength) {
     reportAt(at, Severity::Error, "Text of %s is %d bytes long; at most %d fit",
-             {at.displayName, static_cast<long long>(text.size()), static_cast<long long>(kMaxStringItemLength)});
+             {at.displayName(), static_cast<long long>(text.size()), static_cast<long long>(kMaxStringItemLength)});
     text = text.substr(0, kMaxStringItemLength);
   }
   scratch_.assign(text.begin(), text.end());
@@ -123,7 +123,7 @@ void CodeGenerator::procedureId(const CNode& at, CTreeItem* procedure, bool nega
   } else if (auto* phrase = dynamic_cast<CPhrase*>(node)) {
     id = phrase->id;
   } else {
-    reportAt(at, Severity::Error, "%s names no user function, conversation or phrase", {at.displayName});
+    reportAt(at, Severity::Error, "%s names no user function, conversation or phrase", {at.displayName()});
   }
   word(negate ? -id : id);
 }
@@ -141,7 +141,7 @@ void CodeGenerator::localCounts(const CNamedNode& block, const LocalLists& local
     reportAt(block, Severity::Error,
              "%s %s has %d local object references, %d local flags and %d local string flags; "
              "at most %d, %d and %d fit",
-             {block.displayName, block.name, objectRefs, flags, stringFlags, kMaxLocalObjectRefs, kMaxLocalFlags,
+             {block.displayName(), block.name, objectRefs, flags, stringFlags, kMaxLocalObjectRefs, kMaxLocalFlags,
               kMaxLocalStringFlags});
   }
   word(objectRefs * 8192 + flags * 256 + stringFlags);

@@ -182,7 +182,7 @@ void generateSwitchConversation(CodeGenerator& g, CNode& node, CTreeItem* conver
   if (auto* target = dynamic_cast<CConversation*>(conversation)) {
     id = target->id;
   } else {
-    g.reportAt(node, Severity::Error, "%s names no conversation", {node.displayName});
+    g.reportAt(node, Severity::Error, "%s names no conversation", {node.displayName()});
   }
   g.rawLongToGeneral(id);
 }

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::uint16_t inner(std::uint16_t indent) { return static_cast<std::uint16_t>(indent + kTraceStep); }
 
-void heading(TraceWriter& trace, const CNode& node, std::uint16_t indent) { trace.writeLine(node.displayName, indent); }
+void heading(TraceWriter& trace, const CNode& node, std::uint16_t indent) {
+  trace.writeLine(node.displayName(), indent);
+}
 
 void nameLine(TraceWriter& trace, std::uint16_t indent, const char* name) {
   trace.writeIndent(indent);
@@ -51,7 +53,7 @@ void printArray(TraceWriter& trace, const Array& array, std::uint16_t indent) {
 // --- the node record and the sequence ---
 
 void CNode::print(TraceWriter& trace, std::uint16_t indent) {
-  if (displayName[0] != '\0') heading(trace, *this, indent);
+  if (displayName()[0] != '\0') heading(trace, *this, indent);
 }
 
 void CSequence::print(TraceWriter& trace, std::uint16_t indent) {

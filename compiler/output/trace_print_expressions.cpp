@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::uint16_t inner(std::uint16_t indent) { return static_cast<std::uint16_t>(indent + kTraceStep); }
 
-void heading(TraceWriter& trace, const CNode& node, std::uint16_t indent) { trace.writeLine(node.displayName, indent); }
+void heading(TraceWriter& trace, const CNode& node, std::uint16_t indent) {
+  trace.writeLine(node.displayName(), indent);
+}
 
 // I "<label>: %s\n".
 void textLine(TraceWriter& trace, std::uint16_t indent, const char* format, const char* text) {

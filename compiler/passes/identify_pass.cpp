@@ -50,7 +50,7 @@ bool isRoomList(const CTreeItem* item) {
 
 const char* displayNameOf(const CTreeItem* item) {
   const auto* node = nodeCast(item);
-  return node ? node->displayName : "Sequence";
+  return node ? node->displayName() : "Sequence";
 }
 
 // What may be assigned to what, by the kinds of target and value.
@@ -214,7 +214,7 @@ void IdentifyPass::checkAssignment(const CNode& assignment, CTreeItem* target, C
   if (assignmentAccepted(targetNode->kind, valueNode->kind)) return;
   const std::string targetName = nameForMessage(targetNode);
   tree.diagnostics().reportAt(assignment.position(), Severity::Error, kIncorrectAssignment,
-                              {targetNode->displayName, targetName, valueNode->displayName});
+                              {targetNode->displayName(), targetName, valueNode->displayName()});
 }
 
 void IdentifyPass::checkListElement(const CNode& statement, CTreeItem* list, CTreeItem* element) {
@@ -258,7 +258,8 @@ void IdentifyPass::checkCall(const CNode& call, CNode* callee, CSequence* argume
   // tree's identification checks the call again.
   if (isCallable(callee->kind) || attributeMode || isImplicit(callee) || !firstReport(call)) return;
   const std::string calleeName = nameForMessage(callee);
-  tree.diagnostics().reportFormatAt(call.position(), Severity::Error, kNotCallable, {callee->displayName, calleeName});
+  tree.diagnostics().reportFormatAt(call.position(), Severity::Error, kNotCallable,
+                                    {callee->displayName(), calleeName});
 }
 
 void IdentifyPass::checkMethod(const CNode& statement, CTreeItem* function) {
@@ -266,14 +267,14 @@ void IdentifyPass::checkMethod(const CNode& statement, CTreeItem* function) {
   if (!node || isCallable(node->kind) || attributeMode || isImplicit(node)) return;
   const std::string functionName = nameForMessage(node);
   tree.diagnostics().reportFormatAt(statement.position(), Severity::Error, kNotAMethod,
-                                    {node->displayName, functionName});
+                                    {node->displayName(), functionName});
 }
 
 void IdentifyPass::reportNotABlock(const CNode& statement, CNode& target) {
   if (isImplicit(&target) || attributeMode) return;
   const std::string targetName = nameForMessage(&target);
   tree.diagnostics().reportFormatAt(statement.position(), Severity::Error, kNotABlock,
-                                    {target.displayName, targetName});
+                                    {target.displayName(), targetName});
 }
 
 // --- target declarations ---
@@ -311,7 +312,7 @@ std::string nameForMessage(const CTreeItem* item) {
       const auto* read = static_cast<const CGetAttribute*>(node);
       return nameForMessage(read->object) + "." + read->attribute;
     }
-    default: return node->displayName;
+    default: return node->displayName();
   }
 }
 

@@ -45,6 +45,11 @@ std::string_view displayNameOfKind(int kind) {
   return info ? info->display : std::string_view();
 }
 
+const char* displayTextOfKind(int kind) {
+  const KindInfo* info = find(kind);
+  return info && !info->display.empty() ? info->display.data() : "";
+}
+
 std::string_view classNameOfKind(int kind) {
   const KindInfo* info = find(kind);
   return info ? info->className : std::string_view();

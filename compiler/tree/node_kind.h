@@ -25,6 +25,9 @@ inline constexpr std::size_t kDisplayNameSize = 26;
 
 // The display name a node of this kind carries; empty for an unknown kind.
 std::string_view displayNameOfKind(int kind);
+// The same text, zero-terminated ("" for an unknown kind): the table holds
+// string literals, which outlive every node.
+const char* displayTextOfKind(int kind);
 // The C++ class of this kind ("CNode" for the plain statement nodes); empty
 // for an unknown kind.
 std::string_view classNameOfKind(int kind);

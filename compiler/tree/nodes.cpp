@@ -46,27 +46,18 @@ std::span<char> storeText(TreeContext& ctx, std::string_view text, std::size_t s
   return {copy, stored};
 }
 
-CNode::CNode(TreeContext& ctx) : CNode(ctx, "", NodeKind::None) {}
+CNode::CNode(TreeContext& ctx) : CNode(ctx, NodeKind::None) {}
 
-CNode::CNode(TreeContext& ctx, std::string_view displayText, std::int16_t kindCode) : kind(kindCode) {
-  // The kind table's texts are zero-terminated literals that outlive every
-  // node: a node of the kind's own display name points at its entry.
-  const std::string_view own = displayNameOfKind(kindCode);
-  if (displayText.data() == own.data() && displayText.size() == own.size()) {
-    displayName = own.empty() ? "" : own.data();
-  } else if (displayText.empty()) {
-    displayName = "";
-  } else {
-    displayName = storeText(ctx, displayText, kDisplayNameSize, "Display name").data();
-  }
-  capturePosition(ctx);
+CNode::CNode(TreeContext& ctx, std::int16_t kindCode) : kind(kindCode) { capturePosition(ctx); }
+
+const char* CNode::displayName() const {
+  if (hasCustomDisplayName) return static_cast<const CCustomDisplayNode*>(this)->customDisplayName;
+  return displayTextOfKind(kind);
 }
 
-// The constructor of every node class: the kind table is read once.
-CNode::CNode(TreeContext& ctx, std::int16_t kindCode) : kind(kindCode) {
-  const std::string_view own = displayNameOfKind(kindCode);
-  displayName = own.empty() ? "" : own.data();
-  capturePosition(ctx);
+CCustomDisplayNode::CCustomDisplayNode(TreeContext& ctx, std::string_view displayText, std::int16_t kindCode)
+    : CNode(ctx, kindCode), customDisplayName(storeText(ctx, displayText, kDisplayNameSize, "Display name").data()) {
+  hasCustomDisplayName = 1;
 }
 
 void CNode::capturePosition(TreeContext& ctx) {

@@ -73,14 +73,16 @@ inline constexpr std::uint16_t kMaxExpressionDepth = 1000;
 // naming what was cut. Returns the stored bytes (without the terminator).
 std::span<char> storeText(TreeContext& ctx, std::string_view text, std::size_t size, std::string_view what);
 
-// The common node record. A CNode built with a display name and a kind is
-// itself a complete statement node for the statements without operands
-// ("Exit", "Leave", "TRUE" ...).
+// The common node record. A CNode built with a kind is itself a complete
+// statement node for the statements without operands ("Exit", "Leave",
+// "TRUE" ...). The display name is not stored: it is the kind table's text,
+// except for a CCustomDisplayNode.
 class CNode : public CTreeItem {
  public:
   // Empty display name, kind -1.
   explicit CNode(TreeContext& ctx);
-  CNode(TreeContext& ctx, std::string_view displayName, std::int16_t kind);
+  // The display name is the kind table's.
+  CNode(TreeContext& ctx, std::int16_t kind);
 
   VARN_TREE_OPERATIONS
   bool isNode() const final { return true; }
@@ -99,9 +101,12 @@ class CNode : public CTreeItem {
   SourcePosition position() const { return {fileIndex, line, column}; }
   SourcePosition openPosition() const { return {openFileIndex, openLine, openColumn}; }
 
+  // The heading the trace writes and the messages name the node by; "" for
+  // none. Zero-terminated, and lives as long as the node.
+  const char* displayName() const;
+
   // Ordered for size rather than as the trace lists them: the small fields
   // share the last word.
-  const char* displayName;  // the kind table's text, or an arena copy
   std::int32_t line;
   std::int32_t column;
   std::int32_t openLine;
@@ -109,19 +114,27 @@ class CNode : public CTreeItem {
   std::int16_t kind;
   std::uint8_t fileIndex;
   std::uint8_t openFileIndex;
-  std::uint8_t visited = 0;  // set by the first identification of a phrase
-  std::uint8_t listed = 0;  // set once the node is on a declaration list
+  std::uint8_t visited : 1 = 0;  // set by the first identification of a phrase
+  std::uint8_t listed : 1 = 0;  // set once the node is on a declaration list
+  std::uint8_t hasCustomDisplayName : 1 = 0;  // set by CCustomDisplayNode only
   // Expression nesting: 1, or one more than the deepest operand for the
   // nodes built over operands (see nestOver). Fits in the record's padding.
   std::uint16_t depth = 1;
 
- protected:
-  // For the node classes: the display name is the kind table's.
-  CNode(TreeContext& ctx, std::int16_t kind);
-
  private:
   // Both positions become the current input position.
   void capturePosition(TreeContext& ctx);
+};
+
+// A node of some kind shown under a display name of its own rather than the
+// kind table's; it behaves as a plain CNode of that kind otherwise. Rare, so
+// the text is kept here rather than in every node.
+class CCustomDisplayNode : public CNode {
+ public:
+  // A text of kDisplayNameSize bytes or more is cut and reported as a warning.
+  CCustomDisplayNode(TreeContext& ctx, std::string_view displayName, std::int16_t kind);
+
+  const char* customDisplayName;  // arena-owned
 };
 
 // Base of the classes that carry a name from the script. Overrides none of

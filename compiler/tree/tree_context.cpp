@@ -61,7 +61,7 @@ TreeContext::TreeContext(Diagnostics& diagnostics, RecordedPositions& recordedPo
 
 CNode* TreeContext::makePlainNode(std::int16_t kind) {
   if (classNameOfKind(kind) != "CNode") throw std::logic_error("not the kind of a plain statement node");
-  return make<CNode>(displayNameOfKind(kind), kind);
+  return make<CNode>(kind);
 }
 
 // --- numbering ---

@@ -60,6 +60,8 @@ TEST(Trace, HeadingsAndValueLinesOfSingleClasses) {
       {t.make<CSkip>(), 4, "    CSkip\n"},
       // A plain node without a display name writes nothing.
       {t.make<CNode>(), 0, ""},
+      // A node's own display name replaces its kind's.
+      {t.make<CCustomDisplayNode>("Custom heading", NodeKind::Exit), 4, "    Custom heading\n"},
   };
   for (const Case& k : cases) EXPECT_EQ(traceOf(k.item, k.indent), k.expected);
 }

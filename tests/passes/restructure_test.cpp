@@ -22,7 +22,7 @@ class RecordingDefinitions final : public DefinitionSink {
  public:
   void outputDef(CNode& declaration) override {
     const char* name = declarationNameOf(declaration);
-    names.emplace_back(name ? name : declaration.displayName);
+    names.emplace_back(name ? name : declaration.displayName());
   }
   std::vector<std::string> names;
 };

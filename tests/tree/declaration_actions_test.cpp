@@ -37,7 +37,7 @@ T* as(CTreeItem* item, int kind) {
   auto* node = dynamic_cast<CNode*>(item);
   EXPECT_NE(node, nullptr) << "expected a node of kind " << kind;
   if (!node) return nullptr;
-  EXPECT_EQ(node->kind, kind) << "display name " << node->displayName;
+  EXPECT_EQ(node->kind, kind) << "display name " << node->displayName();
   return node->kind == kind ? static_cast<T*>(node) : nullptr;
 }
 

@@ -146,14 +146,14 @@ TEST(NodeCatalogue, EveryClassCarriesItsKindAndDisplayName) {
   for (const CatalogueRow& row : catalogue()) {
     CNode* node = row.build(c.ctx);
     EXPECT_EQ(node->kind, row.kind) << row.className;
-    EXPECT_STREQ(node->displayName, row.displayName) << row.className;
+    EXPECT_STREQ(node->displayName(), row.displayName) << row.className;
     EXPECT_EQ(classNameOfKind(row.kind), row.className);
     EXPECT_EQ(displayNameOfKind(row.kind), row.displayName);
   }
   for (const PlainRow& row : kPlainNodes) {
     CNode* node = c.ctx.makePlainNode(static_cast<std::int16_t>(row.kind));
     EXPECT_EQ(node->kind, row.kind);
-    EXPECT_STREQ(node->displayName, row.displayName);
+    EXPECT_STREQ(node->displayName(), row.displayName);
     EXPECT_EQ(classNameOfKind(row.kind), "CNode");
   }
   EXPECT_EQ(c.warnings(), 0) << c.output();
@@ -186,10 +186,10 @@ TEST(NodePosition, BeforeAnyFileNodesSitAtZero) {
   EXPECT_EQ(node->column, 0);
   EXPECT_EQ(node->fileIndex, 0);
   EXPECT_EQ(node->openLine, 0);
-  EXPECT_EQ(node->visited, 0);
+  EXPECT_FALSE(node->visited);
   CNode* plain = c.ctx.make<CNode>();
   EXPECT_EQ(plain->kind, -1);
-  EXPECT_STREQ(plain->displayName, "");
+  EXPECT_STREQ(plain->displayName(), "");
 }
 
 TEST(NodePosition, NodesCaptureTheCurrentPositionAsBothPositions) {
@@ -308,9 +308,10 @@ TEST(NodeTexts, AreKeptAtTheirOwnLength) {
   auto* flag = c.ctx.make<CFlag>("door", c.ctx.make<CSkip>(), false, false);
   flag->setName(c.ctx, "gate");
   EXPECT_STREQ(flag->name, "gate");
-  auto* custom = c.ctx.make<CNode>("Custom heading", NodeKind::Exit);
-  EXPECT_STREQ(custom->displayName, "Custom heading");
-  EXPECT_STREQ(c.ctx.make<CNode>(std::string(30, 'd'), NodeKind::Exit)->displayName, std::string(25, 'd').c_str());
+  auto* custom = c.ctx.make<CCustomDisplayNode>("Custom heading", NodeKind::Exit);
+  EXPECT_STREQ(custom->displayName(), "Custom heading");
+  EXPECT_STREQ(c.ctx.make<CCustomDisplayNode>(std::string(30, 'd'), NodeKind::Exit)->displayName(),
+               std::string(25, 'd').c_str());
   EXPECT_EQ(c.warnings(), 1);
 }
 

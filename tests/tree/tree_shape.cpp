@@ -95,7 +95,7 @@ const T& as(const CNode& node) {
 void ShapePrinter::printNode(const CNode& node) {
   if (classNameOfKind(node.kind) == "CNode") {
     out_ += '<';
-    out_ += node.displayName;
+    out_ += node.displayName();
     out_ += '>';
     return;
   }
