@@ -41,35 +41,26 @@ class Restructurer {
   CSequence* walk(CSequence* sequence, CSequence*& sideList) {
     CSequence* start = sequence;
     CSequence* previous = nullptr;
-    CSequence* tail = nullptr;  // the last cell still in the chain
     CSequence* following = nullptr;
     for (CSequence* cell = sequence; cell; cell = following) {
       following = cell->next;
-      if (!cell->item) {
-        tail = cell;
-        continue;
-      }
+      if (!cell->item) continue;
       auto* node = nodeCast(cell->item);
       if (node && isMovedDeclaration(node->kind)) {
         definitions_.outputDef(*node);
         (previous ? previous->next : start) = following;
-        tail = previous;
         moveToHead(cell, sideList);
         continue;
       }
       if (node) restructureInPlace(*node);
       previous = cell;
-      tail = cell;
     }
-    // The head cell keeps `last` for the sequence it now stands for.
-    if (start) start->last = tail;
     return start;
   }
 
  private:
   // The cell becomes the head of the side list, the most recently moved first.
   static void moveToHead(CSequence* cell, CSequence*& sideList) {
-    cell->last = sideList ? sideList->last : cell;
     cell->next = sideList;
     sideList = cell;
   }

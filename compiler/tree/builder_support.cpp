@@ -129,8 +129,9 @@ std::string timerEventName(int kind) {
 
 CSequence* sequenceOfItems(TreeContext& ctx, const RuleItems& rule, int first, int last) {
   auto* sequence = ctx.make<CSequence>();
+  SequenceTail end(*sequence);
   for (int i = first < 1 ? 1 : first; i <= last && i <= rule.count(); ++i) {
-    if (isSymbolKind(rule.kind(i))) sequence->append(ctx.arena(), rule.item(i).value.node);
+    if (isSymbolKind(rule.kind(i))) end.append(ctx.arena(), rule.item(i).value.node);
   }
   return sequence;
 }

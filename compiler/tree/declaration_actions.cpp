@@ -65,7 +65,7 @@ void registerDeclaration(TreeContext& tree, DeclCell*& list, CNode& node, std::s
 }
 
 void appendInitial(TreeContext& tree, CTreeItem* statement) {
-  tree.InitialBlock->body->append(tree.arena(), statement);
+  tree.appendToGrowingSequence(tree.InitialBlock->body, statement);
 }
 
 // A decoded string of the name in double quotes, that is the name itself.
@@ -96,8 +96,10 @@ int endOfBody(RuleItems& rule, int from, bool stopAtInitial = false) {
 // rest to `body`.
 void splitBlockItems(TreeContext& tree, RuleItems& rule, int from, CSequence& body, CSequence& declarations) {
   const int end = endOfBody(rule, from);
+  SequenceTail bodyEnd(body);
+  SequenceTail declarationsEnd(declarations);
   for (int i = from; i < end; ++i) {
-    CSequence& target = rule.kind(i) == kSymbolInternalDeclaration ? declarations : body;
+    SequenceTail& target = rule.kind(i) == kSymbolInternalDeclaration ? declarationsEnd : bodyEnd;
     target.append(tree.arena(), itemNode(rule, i));
   }
 }
@@ -108,8 +110,9 @@ CSequence* checkClause(TreeContext& tree, RuleItems& rule, int& closeIndex) {
   auto* check = tree.make<CSequence>();
   const int open = findItem(rule, kTokenLeftParen);
   closeIndex = findItem(rule, kTokenRightParen, open + 1);
+  SequenceTail checkEnd(*check);
   for (int i = open + 1; i < closeIndex; ++i) {
-    if (rule.kind(i) == kSymbolCondition) check->append(tree.arena(), itemNode(rule, i));
+    if (rule.kind(i) == kSymbolCondition) checkEnd.append(tree.arena(), itemNode(rule, i));
   }
   return check;
 }
@@ -274,9 +277,9 @@ CNode* buildExternalFlag(TreeContext& tree, RuleItems& rule, const FlagForm& for
   if (readingCall || writingCall) {
     // The flag is read when the game starts and wherever the reading tree
     // runs; both assignments share the call.
-    tree.ExternReadTree->append(tree.arena(), tree.make<CAssing>(tree.make<CIdent>(name), readingCall));
+    tree.appendToGrowingSequence(tree.ExternReadTree, tree.make<CAssing>(tree.make<CIdent>(name), readingCall));
     appendInitial(tree, tree.make<CAssing>(tree.make<CIdent>(name), readingCall));
-    tree.ExternWriteTree->append(tree.arena(), writingCall);
+    tree.appendToGrowingSequence(tree.ExternWriteTree, writingCall);
   }
   CNamedNode* flag = nullptr;
   if (form.string) {
@@ -300,11 +303,12 @@ CNode* buildParameter(TreeContext& tree, std::string_view name, bool isString) {
 // `declarations`; returns the index after ")".
 int appendParameters(TreeContext& tree, RuleItems& rule, int open, CSequence& declarations) {
   int i = open + 1;
+  SequenceTail declarationsEnd(declarations);
   for (; i <= rule.count() && rule.kind(i) != kTokenRightParen; ++i) {
     if (rule.kind(i) == kTokenComma) continue;
     const bool isString = rule.kind(i) == kTokenString;
     if (isString) ++i;
-    declarations.append(tree.arena(), buildParameter(tree, itemText(rule, i), isString));
+    declarationsEnd.append(tree.arena(), buildParameter(tree, itemText(rule, i), isString));
   }
   return i + 1;
 }
@@ -352,7 +356,7 @@ std::string upperCase(std::string_view text) {
 // program -> { top-declaration } ...: after each top-declaration, whatever
 // the error flag.
 void TreeBuilder::programDeclaration(RuleItems& rule) {
-  if (CTreeItem* declaration = rule.last().value.node) tree_.ProgramTree->append(tree_.arena(), declaration);
+  if (CTreeItem* declaration = rule.last().value.node) tree_.appendToGrowingSequence(tree_.ProgramTree, declaration);
 }
 
 // The start rule. The phase sequence that follows (Compilation::runPhases)
@@ -621,7 +625,7 @@ void TreeBuilder::objectAfterMember(RuleItems& rule) {
     appendInitial(tree_, attribute);
   } else if (member->kind == NodeKind::Phrase) {
     auto* phrase = static_cast<CPhrase*>(member);
-    tree_.ProgramTree->append(tree_.arena(), phrase);
+    tree_.appendToGrowingSequence(tree_.ProgramTree, phrase);
     CTreeItem* object = rule.result().node;
     appendInitial(tree_, tree_.make<CAddMethod>(object, phrase, unqualifiedMethodName(*phrase, owner)));
   }
@@ -716,8 +720,9 @@ void TreeBuilder::functionReference(RuleItems& rule) {
     return;
   }
   auto* arguments = tree_.make<CSequence>();
+  SequenceTail argumentsEnd(*arguments);
   for (int i = 3; i <= rule.count(); ++i) {
-    if (rule.kind(i) == kSymbolValue) arguments->append(tree_.arena(), itemNode(rule, i));
+    if (rule.kind(i) == kSymbolValue) argumentsEnd.append(tree_.arena(), itemNode(rule, i));
   }
   auto* call = tree_.make<CCall>(tree_.make<CIdent>(itemText(rule, 1)), arguments, 0);
   call->setOpenPosition(tree_, kTokenLeftParen);

@@ -135,6 +135,7 @@ void TreeBuilder::expression(RuleItems& rule) {
 void TreeBuilder::solve(RuleItems& rule) {
   if (buildingStopped(tree_)) return clearResult(rule);
   auto* parts = tree_.make<CSequence>();
+  SequenceTail partsEnd(*parts);
   const int close = findItem(rule, kTokenRightParen, 3);
   for (int i = 3; i < close; ++i) {
     if (rule.kind(i) != kSymbolExpression) continue;
@@ -145,7 +146,7 @@ void TreeBuilder::solve(RuleItems& rule) {
       guarded->append(tree_.arena(), part);
       part = tree_.make<CIf>(itemNode(rule, i + 2), guarded, tree_.make<CSequence>());
     }
-    parts->append(tree_.arena(), part);
+    partsEnd.append(tree_.arena(), part);
   }
   const int keep = findItem(rule, kTokenKeep, close + 1);
   CTreeItem* until = keep ? itemNode(rule, keep + 3) : nullptr;

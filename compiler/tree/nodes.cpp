@@ -110,14 +110,24 @@ void CNamedNode::setName(TreeContext& ctx, std::string_view newName) {
 }
 
 void CSequence::append(NodeArena& arena, CTreeItem* element) {
+  CSequence* lastCell = this;
+  while (lastCell->next) lastCell = lastCell->next;
+  appendAfter(arena, lastCell, element);
+}
+
+CSequence* CSequence::appendAfter(NodeArena& arena, CSequence* lastCell, CTreeItem* element) {
   if (!item) {
     item = element;
-    last = element ? this : nullptr;
-    return;
+    return this;
   }
   CSequence* cell = arena.create<CSequence>(element);
-  last->next = cell;
-  last = cell;
+  lastCell->next = cell;
+  return cell;
+}
+
+void SequenceTail::append(NodeArena& arena, CTreeItem* element) {
+  while (last_->next) last_ = last_->next;
+  last_ = sequence_->appendAfter(arena, last_, element);
 }
 
 }  // namespace varn

@@ -151,24 +151,43 @@ class CNamedNode : public CNode {
 };
 
 // A sequence is its head cell; each cell holds one item (or none) and links to
-// the next. `last` is kept in the head cell only.
+// the next. Cells keep no link to the last cell: the tree has far more cells
+// than sequences, so whoever appends many items keeps the end (SequenceTail).
 class CSequence : public CTreeItem {
  public:
   // The empty sequence.
   CSequence() = default;
   // A one-element cell.
-  explicit CSequence(CTreeItem* element) : item(element), last(this) {}
+  explicit CSequence(CTreeItem* element) : item(element) {}
 
   VARN_TREE_OPERATIONS
 
   // On a head cell: the first item goes into the head itself, every later one
-  // into a new cell after `last`. Appending null to an empty sequence leaves it
-  // empty; appending null to a non-empty one adds an empty cell.
+  // into a new cell after the last. Appending null to an empty sequence leaves
+  // it empty; appending null to a non-empty one adds an empty cell. Walks to
+  // the end: for a few appends; loops use a SequenceTail.
   void append(NodeArena& arena, CTreeItem* element);
+
+  // append with the last cell already known; returns the new last cell.
+  CSequence* appendAfter(NodeArena& arena, CSequence* lastCell, CTreeItem* element);
 
   CTreeItem* item = nullptr;
   CSequence* next = nullptr;
-  CSequence* last = nullptr;
+};
+
+// The end of one sequence, for appending many items at constant cost each.
+// Appends made to the sequence by other means in between are caught up with.
+class SequenceTail {
+ public:
+  SequenceTail() = default;  // of no sequence yet
+  explicit SequenceTail(CSequence& sequence) : sequence_(&sequence), last_(&sequence) {}
+
+  void append(NodeArena& arena, CTreeItem* element);
+  CSequence* sequence() const { return sequence_; }
+
+ private:
+  CSequence* sequence_ = nullptr;
+  CSequence* last_ = nullptr;  // the last cell seen
 };
 
 // What dynamic_cast<CNode*> and dynamic_cast<CSequence*> give, at the cost of

@@ -18,11 +18,12 @@ namespace {
 CSequence* readArguments(TreeContext& ctx, const RuleItems& rule, int open) {
   auto* arguments = ctx.make<CSequence>();
   if (!itemIs(rule, open, kTokenLeftParen)) return arguments;
+  SequenceTail argumentsEnd(*arguments);
   for (int i = open + 1; i <= rule.count() && rule.kind(i) != kTokenRightParen; ++i) {
     if (rule.kind(i) == kTokenLeave) {
-      arguments->append(ctx.arena(), ctx.makePlainNode(NodeKind::Leave));
+      argumentsEnd.append(ctx.arena(), ctx.makePlainNode(NodeKind::Leave));
     } else if (isSymbolKind(rule.kind(i))) {
-      arguments->append(ctx.arena(), itemNode(rule, i));
+      argumentsEnd.append(ctx.arena(), itemNode(rule, i));
     }
   }
   return arguments;
@@ -258,7 +259,8 @@ void TreeBuilder::roomCheck(RuleItems& rule) {
   IdentifyPass pass(tree_);
   auto* condition = tree_.make<CSequence>();
   const int close = closingParen(rule, 4);
-  for (int i = 4; i < close; ++i) condition->append(tree_.arena(), identifyInAttributeMode(pass, itemNode(rule, i)));
+  SequenceTail conditionEnd(*condition);
+  for (int i = 4; i < close; ++i) conditionEnd.append(tree_.arena(), identifyInAttributeMode(pass, itemNode(rule, i)));
   CNode* node = tree_.make<CRoomCheck>(condition, itemText(rule, rule.count()));
   setResult(rule, openedAt(tree_, node, kTokenRoom));
 }

@@ -64,6 +64,16 @@ CNode* TreeContext::makePlainNode(std::int16_t kind) {
   return make<CNode>(kind);
 }
 
+void TreeContext::appendToGrowingSequence(CSequence* sequence, CTreeItem* item) {
+  for (SequenceTail& end : growingSequenceEnds_) {
+    if (end.sequence() == sequence) return end.append(arena_, item);
+  }
+  SequenceTail& end = growingSequenceEnds_[nextGrowingSequenceEnd_];
+  nextGrowingSequenceEnd_ = (nextGrowingSequenceEnd_ + 1) % growingSequenceEnds_.size();
+  end = SequenceTail(*sequence);
+  end.append(arena_, item);
+}
+
 // --- numbering ---
 
 std::optional<std::int16_t> TreeContext::lookupNumber(std::string_view key, std::int16_t space, std::int32_t room) {

@@ -5,6 +5,8 @@
 // and advance it; several compilations can run side by side in one process.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "compiler/driver/diagnostics.h"
 #include "compiler/driver/source_position.h"
 #include "compiler/tree/node_arena.h"
+#include "compiler/tree/nodes.h"
 #include "compiler/tree/numbering.h"
 #include "compiler/tree/registry.h"
 #include "compiler/tree/registry_index.h"
@@ -64,6 +67,11 @@ class TreeContext {
   }
   // A plain statement node ("Exit", "Leave", "TRUE" ...) of the given kind.
   CNode* makePlainNode(std::int16_t kind);
+  // Appends to a sequence that grows all through the parse (the program, the
+  // initial block's body, the external read and write trees) without walking
+  // it: the ends of the last few such sequences are kept. Nothing may take
+  // cells out of them (restructuring does) before their last such append.
+  void appendToGrowingSequence(CSequence* sequence, CTreeItem* item);
 
   // --- identifier table and numbering ---
   // room kActiveRoom stands for ActiveRoom, kAnyRoom for any room.
@@ -154,6 +162,10 @@ class TreeContext {
  private:
   // The first local of the three lists named name.
   CNode* findInLocals(LocalLists& locals, RegistryIndex::Name& name);
+
+  // For appendToGrowingSequence, replaced in turn.
+  std::array<SequenceTail, 4> growingSequenceEnds_;
+  std::size_t nextGrowingSequenceEnd_ = 0;
 };
 
 // The name a registry cell's node is found by (a list's name or a named

@@ -116,8 +116,9 @@ TEST_F(RestructureTest, EmptyCellsArePassedOver) {
   EXPECT_EQ(definitions.names, (Names{"a", "b", "c"}));
   EXPECT_EQ(treeShape(rest), "[<Exit>]");
   EXPECT_EQ(treeShape(moved), "[CFlag c, CFlag b, CFlag a]");
-  // Both head cells keep `last` for the sequences they now stand for.
-  EXPECT_EQ(rest->last, rest);
+  // Both head cells go on as whole sequences.
+  rest->append(tree().arena(), exit());
+  EXPECT_EQ(treeShape(rest), "[<Exit>, <Exit>]");
   moved->append(tree().arena(), flag("d"));
   EXPECT_EQ(treeShape(moved), "[CFlag c, CFlag b, CFlag a, CFlag d]");
 
@@ -136,10 +137,6 @@ TEST_F(RestructureTest, EmptyCellsArePassedOver) {
     CSequence* side = nullptr;
     CSequence* result = restructure(sequence(c.items), side, definitions);
     EXPECT_EQ(treeShape(result), c.shape) << c.what;
-    if (!result) continue;
-    const CSequence* end = result;
-    while (end->next) end = end->next;
-    EXPECT_EQ(result->last, end) << c.what;
   }
 
   auto* section = tree().make<CSection>(sequence({}), sequence({flag("i"), nullptr, flag("j")}), "");

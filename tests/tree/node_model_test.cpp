@@ -238,7 +238,6 @@ TEST(Sequence, AppendFillsTheHeadThenLinksCells) {
   auto* seq = c.ctx.make<CSequence>();
   EXPECT_EQ(seq->item, nullptr);
   EXPECT_EQ(seq->next, nullptr);
-  EXPECT_EQ(seq->last, nullptr);
 
   seq->append(c.ctx.arena(), nullptr);  // null into an empty sequence: still empty
   EXPECT_EQ(seq->item, nullptr);
@@ -248,21 +247,53 @@ TEST(Sequence, AppendFillsTheHeadThenLinksCells) {
   CNode* b = c.ctx.make<CInteg>(2);
   seq->append(c.ctx.arena(), a);
   EXPECT_EQ(seq->item, a);
-  EXPECT_EQ(seq->last, seq);
   seq->append(c.ctx.arena(), b);
   seq->append(c.ctx.arena(), nullptr);  // a later null gets a cell of its own
   ASSERT_NE(seq->next, nullptr);
   EXPECT_EQ(seq->next->item, b);
   ASSERT_NE(seq->next->next, nullptr);
   EXPECT_EQ(seq->next->next->item, nullptr);
-  EXPECT_EQ(seq->last, seq->next->next);
   EXPECT_EQ(seq->next->next->next, nullptr);
 
   auto* single = c.ctx.make<CSequence>(a);
   EXPECT_EQ(single->item, a);
-  EXPECT_EQ(single->last, single);
   single->append(c.ctx.arena(), b);
   EXPECT_EQ(single->next->item, b);
+}
+
+std::vector<CTreeItem*> itemsOf(const CSequence* sequence) {
+  std::vector<CTreeItem*> items;
+  for (const CSequence* cell = sequence; cell; cell = cell->next) items.push_back(cell->item);
+  return items;
+}
+
+// The ends kept for many appends stay at the end whatever was appended by
+// other means before they were made or between their own appends.
+TEST(Sequence, KeptEndsCatchUpWithOtherAppends) {
+  TreeCompilation c;
+  NodeArena& arena = c.ctx.arena();
+  CTreeItem* n[6];
+  for (int i = 0; i < 6; ++i) n[i] = c.ctx.make<CInteg>(i);
+
+  auto* seq = c.ctx.make<CSequence>();
+  SequenceTail tail(*seq);
+  tail.append(arena, nullptr);  // still empty
+  tail.append(arena, n[0]);
+  seq->append(arena, n[1]);
+  tail.append(arena, n[2]);
+  SequenceTail later(*seq);
+  later.append(arena, nullptr);
+  tail.append(arena, n[3]);
+  EXPECT_EQ(itemsOf(seq), (std::vector<CTreeItem*>{n[0], n[1], n[2], nullptr, n[3]}));
+
+  CSequence* roots[] = {c.ctx.make<CSequence>(), c.ctx.make<CSequence>(), c.ctx.make<CSequence>(),
+                        c.ctx.make<CSequence>(), c.ctx.make<CSequence>()};
+  // One more growing sequence than the context keeps ends for.
+  for (CSequence* root : roots) c.ctx.appendToGrowingSequence(root, n[4]);
+  roots[0]->append(arena, n[5]);
+  for (CSequence* root : roots) c.ctx.appendToGrowingSequence(root, n[4]);
+  EXPECT_EQ(itemsOf(roots[0]), (std::vector<CTreeItem*>{n[4], n[5], n[4]}));
+  EXPECT_EQ(itemsOf(roots[4]), (std::vector<CTreeItem*>{n[4], n[4]}));
 }
 
 TEST(FixedBuffers, LongTextsAreCutAndReported) {
