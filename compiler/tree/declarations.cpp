@@ -211,7 +211,7 @@ CObjectRef::CObjectRef(TreeContext& ctx, std::string_view declaredName, bool own
 }
 
 CListDcl::CListDcl(TreeContext& ctx, std::string_view listName, CNode* section)
-    : CNode(ctx, NodeKind::ListDcl), roomSection(section), room(ctx.ActiveRoom) {
+    : CNode(ctx, NodeKind::ListDcl), room(ctx.ActiveRoom), roomSection(section) {
   name = storeText(ctx, listName, kLongNameSize, "List name").data();
   id = ctx.numberDeclaration(name, NumberingSpace::List, 1);
   if (roomSection) roomListId = ctx.numberDeclaration(name, NumberingSpace::RoomNumber, 1);

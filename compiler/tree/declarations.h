@@ -55,9 +55,10 @@ class CFlag : public CNamedNode {
   VARN_TREE_OPERATIONS
   const char* definitionName(TreeContext& ctx);
 
+  // id and room share a word.
   std::int16_t id;
-  CTreeItem* initialValue;  // a CSkip when the declaration gives none
   std::int32_t room;
+  CTreeItem* initialValue;  // a CSkip when the declaration gives none
   const char* definitionNameBuffer = nullptr;  // filled by definitionName()
   CNode* owner = nullptr;
 };
@@ -69,8 +70,8 @@ class CStringFlag : public CNamedNode {
   const char* definitionName(TreeContext& ctx);
 
   std::int16_t id;
-  CTreeItem* initialValue;
   std::int32_t room;
+  CTreeItem* initialValue;
   const char* definitionNameBuffer = nullptr;  // filled by definitionName()
   CNode* owner = nullptr;
 };
@@ -141,13 +142,14 @@ class CExtFlag : public CNamedNode {
   VARN_TREE_OPERATIONS
   const char* definitionName(TreeContext& ctx);
 
+  // id and room share a word.
   std::int16_t id;
+  std::int32_t room;
   const char* getText;  // arena-owned, never null
   const char* setText;  // arena-owned, may be null
   const char* includeText;  // arena-owned, may be null
   CTreeItem* getCall;
   CTreeItem* setCall;
-  std::int32_t room;
   const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
@@ -160,12 +162,12 @@ class CExtStringFlag : public CNamedNode {
   const char* definitionName(TreeContext& ctx);
 
   std::int16_t id;
+  std::int32_t room;
   const char* getText;
   const char* setText;
   const char* includeText;
   CTreeItem* getCall;
   CTreeItem* setCall;
-  std::int32_t room;
   const char* definitionNameBuffer = nullptr;  // filled by definitionName()
 };
 
@@ -234,10 +236,11 @@ class CListDcl : public CNode {
   VARN_TREE_OPERATIONS
 
   const char* name;
+  // The numbers and the room share a word.
   std::int16_t id;
   std::int16_t roomListId = 0;
-  CNode* roomSection;
   std::int32_t room;
+  CNode* roomSection;
 };
 
 }  // namespace varn
