@@ -64,9 +64,7 @@ void registerDeclaration(TreeContext& tree, DeclCell*& list, CNode& node, std::s
   tree.pushDecl(list, &node);
 }
 
-void appendInitial(TreeContext& tree, CTreeItem* statement) {
-  tree.appendToGrowingSequence(tree.InitialBlock->body, statement);
-}
+void appendInitial(TreeContext& tree, CTreeItem* statement) { tree.appendTo(TreeContext::Growing::Initial, statement); }
 
 // A decoded string of the name in double quotes, that is the name itself.
 CString* quotedName(TreeContext& tree, std::string_view name) { return makeStringLiteral(tree, quoted(name)); }
@@ -277,9 +275,9 @@ CNode* buildExternalFlag(TreeContext& tree, RuleItems& rule, const FlagForm& for
   if (readingCall || writingCall) {
     // The flag is read when the game starts and wherever the reading tree
     // runs; both assignments share the call.
-    tree.appendToGrowingSequence(tree.ExternReadTree, tree.make<CAssing>(tree.make<CIdent>(name), readingCall));
+    tree.appendTo(TreeContext::Growing::ExternRead, tree.make<CAssing>(tree.make<CIdent>(name), readingCall));
     appendInitial(tree, tree.make<CAssing>(tree.make<CIdent>(name), readingCall));
-    tree.appendToGrowingSequence(tree.ExternWriteTree, writingCall);
+    tree.appendTo(TreeContext::Growing::ExternWrite, writingCall);
   }
   CNamedNode* flag = nullptr;
   if (form.string) {
@@ -356,7 +354,7 @@ std::string upperCase(std::string_view text) {
 // program -> { top-declaration } ...: after each top-declaration, whatever
 // the error flag.
 void TreeBuilder::programDeclaration(RuleItems& rule) {
-  if (CTreeItem* declaration = rule.last().value.node) tree_.appendToGrowingSequence(tree_.ProgramTree, declaration);
+  if (CTreeItem* declaration = rule.last().value.node) tree_.appendTo(TreeContext::Growing::Program, declaration);
 }
 
 // The start rule. The phase sequence that follows (Compilation::runPhases)
@@ -625,7 +623,7 @@ void TreeBuilder::objectAfterMember(RuleItems& rule) {
     appendInitial(tree_, attribute);
   } else if (member->kind == NodeKind::Phrase) {
     auto* phrase = static_cast<CPhrase*>(member);
-    tree_.appendToGrowingSequence(tree_.ProgramTree, phrase);
+    tree_.appendTo(TreeContext::Growing::Program, phrase);
     CTreeItem* object = rule.result().node;
     appendInitial(tree_, tree_.make<CAddMethod>(object, phrase, unqualifiedMethodName(*phrase, owner)));
   }

@@ -64,13 +64,17 @@ CNode* TreeContext::makePlainNode(std::int16_t kind) {
   return make<CNode>(kind);
 }
 
-void TreeContext::appendToGrowingSequence(CSequence* sequence, CTreeItem* item) {
-  for (SequenceTail& end : growingSequenceEnds_) {
-    if (end.sequence() == sequence) return end.append(arena_, item);
+void TreeContext::appendTo(Growing which, CTreeItem* item) {
+  CSequence* sequence = nullptr;
+  switch (which) {
+    case Growing::Program: sequence = ProgramTree; break;
+    case Growing::Initial: sequence = InitialBlock->body; break;
+    case Growing::ExternRead: sequence = ExternReadTree; break;
+    case Growing::ExternWrite: sequence = ExternWriteTree; break;
   }
-  SequenceTail& end = growingSequenceEnds_[nextGrowingSequenceEnd_];
-  nextGrowingSequenceEnd_ = (nextGrowingSequenceEnd_ + 1) % growingSequenceEnds_.size();
-  end = SequenceTail(*sequence);
+  SequenceTail& end = growingEnds_[static_cast<std::size_t>(which)];
+  // A sequence put in the place of another starts from its head once.
+  if (end.sequence() != sequence) end = SequenceTail(*sequence);
   end.append(arena_, item);
 }
 

@@ -67,11 +67,12 @@ class TreeContext {
   }
   // A plain statement node ("Exit", "Leave", "TRUE" ...) of the given kind.
   CNode* makePlainNode(std::int16_t kind);
-  // Appends to a sequence that grows all through the parse (the program, the
-  // initial block's body, the external read and write trees) without walking
-  // it: the ends of the last few such sequences are kept. Nothing may take
-  // cells out of them (restructuring does) before their last such append.
-  void appendToGrowingSequence(CSequence* sequence, CTreeItem* item);
+  // The sequences that grow all through the parse.
+  enum class Growing { Program, Initial, ExternRead, ExternWrite };
+  // Appends to one of them without walking it: the end of each is kept.
+  // Nothing may take cells out of them (restructuring does) before their
+  // last such append.
+  void appendTo(Growing sequence, CTreeItem* item);
 
   // --- identifier table and numbering ---
   // room kActiveRoom stands for ActiveRoom, kAnyRoom for any room.
@@ -163,9 +164,8 @@ class TreeContext {
   // The first local of the three lists named name.
   CNode* findInLocals(LocalLists& locals, RegistryIndex::Name& name);
 
-  // For appendToGrowingSequence, replaced in turn.
-  std::array<SequenceTail, 4> growingSequenceEnds_;
-  std::size_t nextGrowingSequenceEnd_ = 0;
+  // For appendTo, by Growing.
+  std::array<SequenceTail, 4> growingEnds_;
 };
 
 // The name a registry cell's node is found by (a list's name or a named

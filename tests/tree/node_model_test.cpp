@@ -286,14 +286,18 @@ TEST(Sequence, KeptEndsCatchUpWithOtherAppends) {
   tail.append(arena, n[3]);
   EXPECT_EQ(itemsOf(seq), (std::vector<CTreeItem*>{n[0], n[1], n[2], nullptr, n[3]}));
 
-  CSequence* roots[] = {c.ctx.make<CSequence>(), c.ctx.make<CSequence>(), c.ctx.make<CSequence>(),
-                        c.ctx.make<CSequence>(), c.ctx.make<CSequence>()};
-  // One more growing sequence than the context keeps ends for.
-  for (CSequence* root : roots) c.ctx.appendToGrowingSequence(root, n[4]);
-  roots[0]->append(arena, n[5]);
-  for (CSequence* root : roots) c.ctx.appendToGrowingSequence(root, n[4]);
-  EXPECT_EQ(itemsOf(roots[0]), (std::vector<CTreeItem*>{n[4], n[5], n[4]}));
-  EXPECT_EQ(itemsOf(roots[4]), (std::vector<CTreeItem*>{n[4], n[4]}));
+  // The context's kept ends: the program's catches up with a plain append,
+  // and a sequence put in the place of another is appended to at its end.
+  using Growing = TreeContext::Growing;
+  c.ctx.appendTo(Growing::Program, n[4]);
+  c.ctx.ProgramTree->append(arena, n[5]);
+  c.ctx.appendTo(Growing::Program, n[4]);
+  EXPECT_EQ(itemsOf(c.ctx.ProgramTree), (std::vector<CTreeItem*>{n[4], n[5], n[4]}));
+  c.ctx.appendTo(Growing::ExternWrite, n[0]);
+  c.ctx.ExternWriteTree = c.ctx.make<CSequence>();
+  c.ctx.ExternWriteTree->append(arena, n[1]);
+  c.ctx.appendTo(Growing::ExternWrite, n[2]);
+  EXPECT_EQ(itemsOf(c.ctx.ExternWriteTree), (std::vector<CTreeItem*>{n[1], n[2]}));
 }
 
 TEST(FixedBuffers, LongTextsAreCutAndReported) {
