@@ -1,8 +1,9 @@
 // Large blocks: aligned allocations with the large-page hint on Linux, plain
-// ones elsewhere. The hint is advice only: without large pages the block
-// works the same.
+// ones elsewhere. The hints are advice only: without large pages, or on a
+// system that cannot fill pages in advance, the block works the same.
 #include "common/large_block.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -11,6 +12,10 @@
 #endif
 
 namespace varn {
+namespace {
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kPopulateSize = std::size_t{64} * 1024;
+}  // namespace
 
 void LargeBlockDeleter::operator()(std::byte* block) const { std::free(block); }
 
@@ -25,6 +30,15 @@ void* allocateLarge(std::size_t size) {
 #endif
   } else {
     block = std::malloc(size == 0 ? 1 : size);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // The whole pages inside the block, filled in one call: a fault per page
+    // costs far more, and the caller is about to write the block.
+    if (block && size >= kPopulateSize) {
+      const auto first = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) / kPage * kPage;
+      const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) / kPage * kPage;
+      if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    }
+#endif
   }
   if (!block) throw std::bad_alloc();
   return block;

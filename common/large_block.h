@@ -2,7 +2,9 @@
 // megabytes touched in 4 KiB pages costs a page fault per page as it grows
 // and a TLB miss on most random visits; blocks of at least kLargePageSize
 // bytes are therefore aligned to it and the system is asked to back them with
-// large pages, where it offers them. Smaller blocks are plain allocations.
+// large pages, where it offers them. Smaller blocks are plain allocations,
+// whose pages are filled in at once from 64 KB up: the callers write their
+// blocks right away, and one call costs less than a page fault per page.
 #pragma once
 
 #include <cstddef>

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "compiler/tree/chunked_vector.h"
@@ -43,15 +42,22 @@ TEST(FlatIndexTest, FindsEveryRecordAcrossGrowthAndCollidingHashes) {
 }
 
 TEST(ChunkedVectorTest, RecordsKeepTheirPlaceAndValueAcrossChunks) {
-  ChunkedVector<std::string, 4> strings;
-  const std::string* first = nullptr;
+  struct Record {
+    int number;
+    double half;
+  };
+  ChunkedVector<Record, 4> records;
+  const Record* first = nullptr;
   for (int i = 0; i < 50; ++i) {
-    EXPECT_EQ(strings.push_back(std::to_string(i)), static_cast<std::size_t>(i));
-    if (i == 0) first = &strings[0];
+    EXPECT_EQ(records.push_back(Record{i, i / 2.0}), static_cast<std::size_t>(i));
+    if (i == 0) first = &records[0];
   }
-  EXPECT_EQ(&strings[0], first);
-  EXPECT_EQ(strings.size(), 50u);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(strings[static_cast<std::size_t>(i)], std::to_string(i));
+  EXPECT_EQ(&records[0], first);
+  EXPECT_EQ(records.size(), 50u);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(records[static_cast<std::size_t>(i)].number, i);
+    EXPECT_EQ(records[static_cast<std::size_t>(i)].half, i / 2.0);
+  }
 }
 
 }  // namespace
