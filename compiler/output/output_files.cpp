@@ -61,8 +61,10 @@ void OutputFileSet::open(bool trace) {
     body->append(tree_.arena(), tree_.makePlainNode(NodeKind::EndChat));
     tree_.ErrorBlock = tree_.make<CError>(body);
   }
-  tree_.ProgramTree->append(tree_.arena(), tree_.InitialBlock);
-  tree_.ProgramTree->append(tree_.arena(), tree_.ErrorBlock);
+  // One walk to the program's end for both.
+  SequenceTail programEnd(*tree_.ProgramTree);
+  programEnd.append(tree_.arena(), tree_.InitialBlock);
+  programEnd.append(tree_.arena(), tree_.ErrorBlock);
 
   // The counters as parsing left them.
   const NumberingCounters& counters = tree_.counters;
