@@ -34,9 +34,9 @@ void* allocateLarge(std::size_t size) {
     // The whole pages inside the block, filled in one call: a fault per page
     // costs far more, and the caller is about to write the block.
     if (block && size >= kPopulateSize) {
-      const auto first = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) / kPage * kPage;
-      const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) / kPage * kPage;
-      if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+      const std::size_t skip = (kPage - reinterpret_cast<std::uintptr_t>(block) % kPage) % kPage;
+      const std::size_t length = (size - skip) / kPage * kPage;
+      if (length > 0) madvise(static_cast<char*>(block) + skip, length, MADV_POPULATE_WRITE);
     }
 #endif
   }
