@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 namespace varn {
@@ -35,7 +36,7 @@ struct LargePageAllocator {
   template <class U>
   explicit LargePageAllocator(const LargePageAllocator<U>& /*other*/) {}
   T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
-  void deallocate(T* block, std::size_t /*n*/) { LargeBlockDeleter{}(reinterpret_cast<std::byte*>(block)); }
+  void deallocate(T* block, std::size_t /*n*/) { std::free(block); }
   bool operator==(const LargePageAllocator& /*other*/) const { return true; }
 };
 

@@ -10,7 +10,7 @@
 
 namespace varn {
 
-TokenTextTable::TokenTextTable(Diagnostics& diagnostics) : slots_(kInitialSlots) {
+TokenTextTable::TokenTextTable(Diagnostics& diagnostics) {
   for (const KeywordForm& keyword : kKeywordForms) {
     if (find(keyword.form)) {
       diagnostics.issueSystem(kKeywordConflict, {keyword.form});
@@ -39,43 +39,21 @@ std::uint32_t TokenTextTable::hashOf(std::string_view text) {
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-std::size_t TokenTextTable::placeOf(std::string_view text, std::uint32_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t at = slotIndex(hash);
-  for (; slots_[at].entry != 0; at = (at + 1) & mask) {
-    const Slot& slot = slots_[at];
-    if (slot.tag == hash && entries_[slot.entry - 1].text == text) break;
-  }
-  return at;
+const TokenText* TokenTextTable::entryOf(std::string_view text, std::uint32_t hash) const {
+  const std::uint32_t number = index_.find(hash, [&](std::uint32_t entry) { return entries_[entry].text == text; });
+  return number == FlatIndex::kNone ? nullptr : &entries_[number];
 }
 
-void TokenTextTable::grow() {
-  SlotVector old(slots_.size() * 2);
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.entry == 0) continue;
-    std::size_t at = slotIndex(slot.tag);
-    while (slots_[at].entry != 0) at = (at + 1) & mask;
-    slots_[at] = slot;
-  }
-}
-
-const TokenText* TokenTextTable::find(std::string_view lexeme) const {
-  const Slot& slot = slots_[placeOf(lexeme, hashOf(lexeme))];
-  return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1];
-}
+const TokenText* TokenTextTable::find(std::string_view lexeme) const { return entryOf(lexeme, hashOf(lexeme)); }
 
 TokenText& TokenTextTable::insert(std::string_view text, int kind, std::uint32_t hash) {
-  if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-  TokenText& entry = entries_.emplace_back(TokenText{texts_.keep(text), kind});
-  slots_[placeOf(text, hash)] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
-  return entry;
+  index_.insert(hash, static_cast<std::uint32_t>(entries_.size()));
+  return entries_.emplace_back(TokenText{texts_.keep(text), kind});
 }
 
 const TokenText& TokenTextTable::lookup(std::string_view lexeme, int classKind) {
   const std::uint32_t hash = hashOf(lexeme);
-  if (const Slot& slot = slots_[placeOf(lexeme, hash)]; slot.entry != 0) return entries_[slot.entry - 1];
+  if (const TokenText* entry = entryOf(lexeme, hash)) return *entry;
   int kind = classKind;
   if (classKind == kTokenIdent) {
     std::string lower(lexeme);

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/flat_index.h"
 #include "compiler/tree/chunked_vector.h"
-#include "compiler/tree/flat_index.h"
 #include "compiler/tree/registry.h"
 
 namespace varn {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -17,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/large_block.h"
+#include "common/flat_index.h"
 #include "common/packed_texts.h"
 
 namespace varn {
@@ -119,30 +118,18 @@ class IdentHashTable : public ChainedTable<IdentEntry> {
   void insert(std::string_view key, std::int32_t id, std::int16_t space, std::int32_t room);
 
  private:
-  // The first entry of a key, space and room (kAnyRoom: of any room), in one
-  // flat table (open addressing, linear probing) of 8-byte slots: the entry's
-  // number plus one, its top bit set in an entry's any-room slot, and the
-  // slot's hash.
-  struct Slot {
-    std::uint32_t ref = 0;  // 0: an empty slot
-    std::uint32_t hash = 0;
-  };
-  static constexpr std::uint32_t kAnyRoomSlot = 0x80000000u;
+  // The first entry of each key, space and room, and of each key and space
+  // in any room. A record is the entry's number, its top bit set for the
+  // any-room record.
+  static constexpr std::uint32_t kAnyRoomRecord = 0x80000000u;
 
-  static std::uint64_t keyHash(std::string_view key);
-  static std::uint32_t slotHash(std::uint64_t keyHash, std::int32_t room, std::int16_t space);
-  std::int32_t roomOf(const Slot& slot) const {
-    return (slot.ref & kAnyRoomSlot) != 0 ? kAnyRoom : entryAt((slot.ref & ~kAnyRoomSlot) - 1).value.room;
-  }
-  // The place of the slot of that key, space and room, or of the empty slot
-  // where it would go.
-  std::size_t placeOf(std::string_view key, std::int32_t room, std::int16_t space, std::uint32_t hash) const;
+  static std::uint64_t recordHash(std::uint64_t keyHash, std::int32_t room, std::int16_t space);
+  // Whether record is that of key, space and room.
+  bool isRecordOf(std::uint32_t record, std::string_view key, std::int32_t room, std::int16_t space) const;
   void keep(std::size_t number, std::uint64_t keyHash, std::int32_t room, bool first);
   void indexEntry(Entry& entry, std::size_t number, bool first) override;
 
-  using SlotVector = std::vector<Slot, LargePageAllocator<Slot>>;
-  SlotVector slots_;  // a power of two in size, at most half used; probed at random
-  std::size_t used_ = 0;
+  FlatIndex index_;
 };
 
 struct StrOccurrence {

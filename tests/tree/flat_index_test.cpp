@@ -1,7 +1,7 @@
 // The flat index and the chunked records it is used with: records are found
 // by hash and equality across growth, also when many hashes share their low
 // bits (the part a slot keeps), and chunked records never move.
-#include "compiler/tree/flat_index.h"
+#include "common/flat_index.h"
 
 #include <gtest/gtest.h>
 

@@ -16,15 +16,23 @@ class FlatIndex {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
+  // initialSlots (a power of two, or 0) spares the first doublings of an
+  // index known to grow large.
+  explicit FlatIndex(std::size_t initialSlots = 0) : slots_(initialSlots) {}
+
   // The record filed under hash for which matches(record) holds, or kNone.
   template <class Matches>
   std::uint32_t find(std::uint64_t hash, const Matches& matches) const {
-    if (slots_.empty()) return kNone;
-    const auto key = static_cast<std::uint32_t>(hash);
-    for (std::size_t at = key & mask(); slots_[at].record != kNone; at = (at + 1) & mask()) {
-      if (slots_[at].hash == key && matches(slots_[at].record)) return slots_[at].record;
-    }
-    return kNone;
+    const std::size_t at = placeOf(hash, matches);
+    return at == kMissing ? kNone : slots_[at].record;
+  }
+
+  // The record filed under hash for which matches(record) holds, for the
+  // caller to replace with another record of the same key; null when none.
+  template <class Matches>
+  std::uint32_t* recordOf(std::uint64_t hash, const Matches& matches) {
+    const std::size_t at = placeOf(hash, matches);
+    return at == kMissing ? nullptr : &slots_[at].record;
   }
 
   // Files record under hash; no record that matches it may be filed already.
@@ -35,6 +43,7 @@ class FlatIndex {
   }
 
   std::size_t size() const { return size_; }
+  std::size_t slotCount() const { return slots_.size(); }
 
  private:
   // The low 32 bits of the record's hash: they choose the home slot (a table
@@ -46,6 +55,19 @@ class FlatIndex {
   };
 
   std::size_t mask() const { return slots_.size() - 1; }
+
+  static constexpr std::size_t kMissing = SIZE_MAX;
+
+  // The place of the matching record's slot, or kMissing.
+  template <class Matches>
+  std::size_t placeOf(std::uint64_t hash, const Matches& matches) const {
+    if (slots_.empty()) return kMissing;
+    const auto key = static_cast<std::uint32_t>(hash);
+    for (std::size_t at = key & mask(); slots_[at].record != kNone; at = (at + 1) & mask()) {
+      if (slots_[at].hash == key && matches(slots_[at].record)) return at;
+    }
+    return kMissing;
+  }
 
   void place(Slot slot) {
     std::size_t at = slot.hash & mask();
